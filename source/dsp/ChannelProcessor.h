@@ -1,0 +1,48 @@
+// The effect's signal path for one channel: envelope follower, LFO-moved
+// bias with ramp and smoother, drive, soft saturator, DC tracker and output
+// gain, at the host rate or four times oversampled.
+#pragma once
+
+#include "Lowpass.h"
+#include "ProgramRecord.h"
+
+#include <array>
+
+class ChannelProcessor {
+public:
+    enum class Store { replace, add };
+
+    static constexpr int kUpdateInterval = 32;
+
+    // Reads the oversampling switch once and runs the block at the host rate
+    // or oversampled. output may be input. replacing overwrites output,
+    // otherwise the results are added to it.
+    void processBlock(bool replacing, const float* input, float* output, int count, const ProgramRecord& record,
+                      float sampleRate) noexcept;
+
+    // The core over count samples taken at rate; the parameters and the rate
+    // are read once, at the start.
+    template <Store store>
+    void runCore(const float* input, float* output, int count, const ProgramRecord& record, float rate) noexcept;
+
+    // Clears the envelope, smoother and DC tracker; the LFO, its update grid
+    // and the ramp go on.
+    void reset() noexcept;
+
+    float lfoPhase = 0.0f;
+    int updateCountdown = 0;
+    float biasRamp = 0.0f;
+    float biasStep = 0.0f;
+    OnePole biasSmoother{0.01f};
+    TwoPole envelope{0.01f};
+    ThreePole dcTracker{0.01f};
+};
+
+// The section coefficient for a rate: 480 / rate, limited to 0.9.
+float sectionCoefficient(float rate);
+
+// Brings a phase above pi back into (pi - 10 pi, pi] by whole steps of 10 pi.
+float wrapPhase(float phase);
+
+// sign(y) * (1 - 1 / (|y| + 1)), the difference rounded once.
+float saturate(float y);

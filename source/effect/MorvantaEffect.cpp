@@ -1,0 +1,96 @@
+#include "MorvantaEffect.h"
+
+#include "dsp/FloatingPointMode.h"
+
+#include <new>
+
+namespace {
+
+bool isParameter(VstInt32 index) { return index >= 0 && index < kNumParameters; }
+
+} // namespace
+
+MorvantaEffect::MorvantaEffect(audioMasterCallback audioMaster)
+    : AudioEffectX(audioMaster, kNumPrograms, kNumParameters)
+{
+    for (auto& processor : processors)
+        processor.reset(new (std::nothrow) ChannelProcessor);
+    canMono();
+    setNumInputs(kNumChannels);
+    setNumOutputs(kNumChannels);
+    canProcessReplacing();
+    setUniqueID(fourCharCode('M', 'R', 'V', 'N'));
+    for (int i = 0; i < kNumParameters; ++i)
+        setParameter(i, current().value(i));
+}
+
+MorvantaEffect::~MorvantaEffect()
+{
+    for (auto& processor : processors)
+        processor.reset();
+}
+
+void MorvantaEffect::setParameter(VstInt32 index, float value)
+{
+    if (isParameter(index))
+        current().setValue(index, value);
+}
+
+float MorvantaEffect::getParameter(VstInt32 index)
+{
+    return isParameter(index) ? current().value(index) : 0.0f;
+}
+
+void MorvantaEffect::setProgram(VstInt32 program)
+{
+    if (program < 0)
+        return;
+    programIndex.store(program < kNumPrograms ? program : 0, std::memory_order_relaxed);
+    for (int i = 0; i < kNumParameters; ++i)
+        setParameter(i, current().value(i));
+}
+
+void MorvantaEffect::setProgramName(char* name) { current().setName(name); }
+
+void MorvantaEffect::getProgramName(char* name) { current().copyName(name); }
+
+bool MorvantaEffect::getProgramNameIndexed(VstInt32 /*category*/, VstInt32 index, char* text)
+{
+    if (index < 0 || index >= kNumPrograms)
+        return false;
+    programs[index].copyName(text);
+    return true;
+}
+
+void MorvantaEffect::suspend()
+{
+    for (auto& processor : processors)
+        if (processor)
+            processor->reset();
+}
+
+void MorvantaEffect::resume() {}
+
+void MorvantaEffect::process(float** inputs, float** outputs, VstInt32 sampleFrames)
+{
+    render(false, inputs, outputs, sampleFrames);
+}
+
+void MorvantaEffect::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames)
+{
+    render(true, inputs, outputs, sampleFrames);
+}
+
+void MorvantaEffect::render(bool replacing, float** inputs, float** outputs, VstInt32 sampleFrames)
+{
+    if (!inputs || !outputs)
+        return;
+    const ScopedFloatingPointMode mode;
+    const ProgramRecord& record = current();
+    const float rate = sampleRate;
+    for (int channel = 0; channel < kNumChannels; ++channel) {
+        if (processors[channel] && inputs[channel] && outputs[channel])
+            processors[channel]->processBlock(replacing, inputs[channel], outputs[channel], sampleFrames, record,
+                                              rate);
+    }
+}
