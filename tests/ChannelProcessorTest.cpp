@@ -171,7 +171,12 @@ TEST(ChannelProcessor, ResetClearsFiltersAndKeepsLfoGridAndRamp)
     std::vector<float> output(input.size());
     processor.processBlock(true, input.data(), output.data(), static_cast<int>(input.size()), record, 44100.0f);
 
-    const ChannelProcessor before = processor;
+    struct {
+        float lfoPhase, biasRamp, biasStep;
+        int updateCountdown;
+        TwoPole envelope;
+    } before{processor.lfoPhase, processor.biasRamp, processor.biasStep, processor.updateCountdown,
+             processor.envelope};
     ASSERT_NE(before.envelope.output(), 0.0f);
     ASSERT_NE(before.biasRamp, 0.0f);
     processor.reset();

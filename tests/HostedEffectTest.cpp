@@ -310,6 +310,32 @@ TEST(Audio, ParameterChangesTakeEffectAtTheNextBlock)
     }
 }
 
+TEST(Audio, OversampledPathInAnyBlockLength)
+{
+    for (bool replacing : {true, false}) {
+        HostedEffect effect(builtPlugin());
+        effect.setParameter(5, 0.5f);
+        effect.setParameter(0, 0.6f);
+        float raw[6];
+        std::copy(std::begin(kDefaults), std::end(kDefaults), raw);
+        raw[5] = 0.5f;
+        raw[0] = 0.6f;
+        ModelChannel left, right;
+        unsigned seed = 200;
+        for (std::size_t n : {0, 1, 1023, 1024, 1025, 2500, 5000}) {
+            const Stereo input{noise(n, ++seed), noise(n, ++seed)};
+            const Stereo prefilled{noise(n, ++seed, 0.25f), noise(n, ++seed, 0.25f)};
+            const Stereo output = run(effect, replacing, input, prefilled);
+            Stereo expected = prefilled;
+            modelBlock(left, replacing, input.left.data(), expected.left.data(), static_cast<int>(n), raw, 44100.0f);
+            modelBlock(right, replacing, input.right.data(), expected.right.data(), static_cast<int>(n), raw,
+                       44100.0f);
+            ASSERT_EQ(bitsOf(output.left), bitsOf(expected.left)) << n << " replacing " << replacing;
+            ASSERT_EQ(bitsOf(output.right), bitsOf(expected.right)) << n << " replacing " << replacing;
+        }
+    }
+}
+
 TEST(Instances, TwoEffectsShareNothing)
 {
     const Stereo input{noise(400, 15), noise(400, 16)};

@@ -19,6 +19,11 @@ struct StreamSettings {
     bool oversampled;
 };
 
+void PrintTo(const StreamSettings& settings, std::ostream* out)
+{
+    *out << settings.sampleRate << " Hz" << (settings.oversampled ? ", oversampled" : "");
+}
+
 class LongStream : public testing::TestWithParam<StreamSettings> {};
 
 TEST_P(LongStream, MatchesTheScalarModel)
@@ -27,7 +32,7 @@ TEST_P(LongStream, MatchesTheScalarModel)
     std::mt19937 random(1234);
     std::uniform_real_distribution<float> sample(-1.5f, 1.5f);
     std::uniform_real_distribution<float> raw(0.0f, 1.0f);
-    std::uniform_int_distribution<int> length(0, 700);
+    std::uniform_int_distribution<int> length(0, settings.oversampled ? 2600 : 700);
 
     ChannelProcessor processor;
     ModelChannel model;
@@ -83,6 +88,12 @@ INSTANTIATE_TEST_SUITE_P(DirectPath, LongStream,
                                          StreamSettings{"at48000", 48000.0f, false},
                                          StreamSettings{"at96000", 96000.0f, false},
                                          StreamSettings{"at500", 500.0f, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(Oversampled, LongStream,
+                         testing::Values(StreamSettings{"at44100", 44100.0f, true},
+                                         StreamSettings{"at48000", 48000.0f, true},
+                                         StreamSettings{"at22050", 22050.0f, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -52,10 +52,29 @@ float saturate(float y)
 void ChannelProcessor::processBlock(bool replacing, const float* input, float* output, int count,
                                     const ProgramRecord& record, float sampleRate) noexcept
 {
-    if (replacing)
+    if (oversamplingOn(record.value(kOversample)))
+        processOversampled(replacing, input, output, count, record, sampleRate);
+    else if (replacing)
         runCore<Store::replace>(input, output, count, record, sampleRate);
     else
         runCore<Store::add>(input, output, count, record, sampleRate);
+}
+
+void ChannelProcessor::processOversampled(bool replacing, const float* input, float* output, int count,
+                                          const ProgramRecord& record, float sampleRate) noexcept
+{
+    if (count <= 0)
+        return;
+    const float rate4 = static_cast<float>(static_cast<double>(sampleRate) * kOversampling);
+    while (count > 0) {
+        const int n = count < kMaxChunk ? count : kMaxChunk;
+        upsampler.upsample(workBuffer.data(), input, n);
+        runCore<Store::replace>(workBuffer.data(), workBuffer.data(), kOversampling * n, record, rate4);
+        decimator.decimate(output, workBuffer.data(), n, replacing);
+        input += n;
+        output += n;
+        count -= n;
+    }
 }
 
 template <ChannelProcessor::Store store>
@@ -124,4 +143,6 @@ void ChannelProcessor::reset() noexcept
         biasRamp = 0.0f;
         biasStep = 0.0f;
     }
+    upsampler.clearIfNotFinite();
+    decimator.clearIfNotFinite();
 }

@@ -3,8 +3,10 @@
 // gain, at the host rate or four times oversampled.
 #pragma once
 
+#include "Decimator.h"
 #include "Lowpass.h"
 #include "ProgramRecord.h"
+#include "Upsampler.h"
 
 #include <array>
 
@@ -13,6 +15,8 @@ public:
     enum class Store { replace, add };
 
     static constexpr int kUpdateInterval = 32;
+    static constexpr int kOversampling = 4;
+    static constexpr int kMaxChunk = 1024;
 
     // Reads the oversampling switch once and runs the block at the host rate
     // or oversampled. output may be input. replacing overwrites output,
@@ -25,8 +29,8 @@ public:
     template <Store store>
     void runCore(const float* input, float* output, int count, const ProgramRecord& record, float rate) noexcept;
 
-    // Clears the envelope, smoother and DC tracker; the LFO, its update grid
-    // and the ramp go on.
+    // Clears the envelope, smoother and DC tracker; the LFO, its update grid,
+    // the ramp and the oversampling state go on.
     void reset() noexcept;
 
     float lfoPhase = 0.0f;
@@ -36,6 +40,13 @@ public:
     OnePole biasSmoother{0.01f};
     TwoPole envelope{0.01f};
     ThreePole dcTracker{0.01f};
+    std::array<float, kOversampling * kMaxChunk> workBuffer;
+    Upsampler upsampler;
+    Decimator decimator;
+
+private:
+    void processOversampled(bool replacing, const float* input, float* output, int count,
+                            const ProgramRecord& record, float sampleRate) noexcept;
 };
 
 // The section coefficient for a rate: 480 / rate, limited to 0.9.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 
 template <std::size_t Sections>
@@ -23,6 +24,14 @@ struct Lowpass {
 
     float output() const { return states.back(); }
     void reset() { states.fill(0.0f); }
+
+    bool finite() const
+    {
+        for (float s : states)
+            if (!std::isfinite(s))
+                return false;
+        return true;
+    }
 
     float coefficient;
     std::array<float, Sections> states{};

@@ -1,6 +1,7 @@
 #include "ScalarModel.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -68,7 +69,35 @@ void core(ModelChannel& ch, bool replacing, const float* input, float* output, i
 void modelBlock(ModelChannel& channel, bool replacing, const float* input, float* output, int count,
                 const float raw[6], float sampleRate)
 {
-    core(channel, replacing, input, output, count, raw, sampleRate);
+    if (raw[5] < 0.5f) {
+        core(channel, replacing, input, output, count, raw, sampleRate);
+        return;
+    }
+    const float rate4 = rounded(double(sampleRate) * 4.0);
+    std::vector<float> sub;
+    for (int start = 0; start < count; start += 1024) {
+        const int n = count - start < 1024 ? count - start : 1024;
+        sub.assign(4 * n, 0.0f);
+        for (int i = 0; i < n; ++i) {
+            const float step = rounded((double(input[start + i]) - double(channel.previous)) / 4.0);
+            for (int k = 0; k < 4; ++k) {
+                channel.up[0] = section(channel.up[0], channel.previous, 0.4f);
+                channel.up[1] = section(channel.up[1], channel.up[0], 0.4f);
+                sub[4 * i + k] = channel.up[1];
+                channel.previous = rounded(double(channel.previous) + double(step));
+            }
+        }
+        core(channel, true, sub.data(), sub.data(), 4 * n, raw, rate4);
+        for (int j = 0; j < n; ++j) {
+            for (int k = 0; k < 4; ++k) {
+                channel.down[0] = section(channel.down[0], sub[4 * j + k], 0.5f);
+                channel.down[1] = section(channel.down[1], channel.down[0], 0.5f);
+                channel.down[2] = section(channel.down[2], channel.down[1], 0.5f);
+            }
+            float& y = output[start + j];
+            y = replacing ? channel.down[2] : rounded(double(y) + double(channel.down[2]));
+        }
+    }
 }
 
 void modelReset(ModelChannel& channel)
@@ -76,4 +105,12 @@ void modelReset(ModelChannel& channel)
     channel.smoother = 0.0f;
     channel.env[0] = channel.env[1] = 0.0f;
     channel.dc[0] = channel.dc[1] = channel.dc[2] = 0.0f;
+    // Non-finite ramp and oversampling states start again from zero.
+    if (!std::isfinite(channel.ramp) || !std::isfinite(channel.step))
+        channel.ramp = channel.step = 0.0f;
+    const bool upFinite = std::isfinite(channel.previous) && std::isfinite(channel.up[0]) && std::isfinite(channel.up[1]);
+    if (!upFinite)
+        channel.previous = channel.up[0] = channel.up[1] = 0.0f;
+    if (!(std::isfinite(channel.down[0]) && std::isfinite(channel.down[1]) && std::isfinite(channel.down[2])))
+        channel.down[0] = channel.down[1] = channel.down[2] = 0.0f;
 }

@@ -11,6 +11,10 @@ struct ModelChannel {
     float smoother = 0.0f;
     float env[2] = {0.0f, 0.0f};
     float dc[3] = {0.0f, 0.0f, 0.0f};
+    // four-times oversampling
+    float previous = 0.0f;
+    float up[2] = {0.0f, 0.0f};
+    float down[3] = {0.0f, 0.0f, 0.0f};
 };
 
 // One block as the effect's processor runs it; raw holds the six values.
