@@ -1,7 +1,9 @@
 #include "MorvantaEffect.h"
 
 #include "dsp/FloatingPointMode.h"
+#include "dsp/ParameterCurves.h"
 
+#include <cstring>
 #include <new>
 
 namespace {
@@ -60,6 +62,47 @@ bool MorvantaEffect::getProgramNameIndexed(VstInt32 /*category*/, VstInt32 index
         return false;
     programs[index].copyName(text);
     return true;
+}
+
+void MorvantaEffect::getParameterName(VstInt32 index, char* text)
+{
+    if (isParameter(index))
+        std::strcpy(text, kParameters[index].name);
+}
+
+void MorvantaEffect::getParameterLabel(VstInt32 index, char* label)
+{
+    if (isParameter(index))
+        std::strcpy(label, kParameters[index].label);
+}
+
+void MorvantaEffect::getParameterDisplay(VstInt32 index, char* text)
+{
+    if (!isParameter(index))
+        return;
+    // The same mode as the audio, so the text shows the value the audio uses.
+    const ScopedFloatingPointMode mode;
+    const float raw = current().value(index);
+    switch (index) {
+    case kDrive:
+        dB2string(driveFactor(raw), text);
+        break;
+    case kLfoRate:
+        float2string(lfoRate(raw), text);
+        break;
+    case kLfoDepth:
+        float2string(lfoDepth(raw), text);
+        break;
+    case kLfoOffset:
+        float2string(lfoOffset(raw), text);
+        break;
+    case kGain:
+        dB2string(outputGain(raw), text);
+        break;
+    case kOversample:
+        std::strcpy(text, oversamplingOn(raw) ? "8X" : "OFF");
+        break;
+    }
 }
 
 void MorvantaEffect::suspend()

@@ -27,6 +27,9 @@ public:
     void setProgram(VstInt32 program) override;
     void setProgramName(char* name) override;
     void getProgramName(char* name) override;
+    void getParameterLabel(VstInt32 index, char* label) override;
+    void getParameterDisplay(VstInt32 index, char* text) override;
+    void getParameterName(VstInt32 index, char* text) override;
     void suspend() override;
     void resume() override;
     bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
