@@ -127,10 +127,26 @@ bool MorvantaEffect::getProductString(char* text)
     return true;
 }
 
+namespace {
+
+// Compares up to and including the capability's terminator, so a host's text
+// is never read further than that.
+bool sameText(const char* text, const char* capability)
+{
+    for (std::size_t i = 0;; ++i) {
+        if (text[i] != capability[i])
+            return false;
+        if (capability[i] == '\0')
+            return true;
+    }
+}
+
+} // namespace
+
 VstInt32 MorvantaEffect::canDo(char* text)
 {
     for (const char* capability : {"plugAsChannelInsert", "plugAsSend", "2in2out"})
-        if (std::strcmp(text, capability) == 0)
+        if (sameText(text, capability))
             return 1;
     return -1;
 }
