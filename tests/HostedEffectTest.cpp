@@ -95,6 +95,38 @@ TEST(EntryPoint, HostThatAnswersVersionZeroGetsNullAndNothingIsAllocated)
     }
 }
 
+// Out of memory for the effect or either processor: null, and everything
+// made so far is given back.
+TEST(EntryPoint, NullWhenMemoryRunsOutAndNothingLeaks)
+{
+    if (!AllocationCounter::available())
+        GTEST_SKIP() << "the sanitizer runtime owns malloc in this build";
+    const PluginLibrary::EntryPoint entry = builtPlugin().entry();
+    long made = 0;
+    {
+        AllocationCounter allocations;
+        AEffect* effect = entry(standardHostCallback);
+        made = allocations.count();
+        ASSERT_NE(effect, nullptr);
+        effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+    }
+    ASSERT_EQ(made, 3); // the effect and its two processors
+    for (long failing = 0; failing < made; ++failing) {
+        AEffect* effect = nullptr;
+        long allocated = 0, freed = 0;
+        {
+            AllocationCounter allocations;
+            allocations.failAllocation(failing);
+            effect = entry(standardHostCallback);
+            allocated = allocations.count();
+            freed = allocations.freed();
+        }
+        EXPECT_EQ(effect, nullptr) << "allocation " << failing << " failed";
+        // Every block obtained, the runtime's exception objects included, was given back.
+        EXPECT_EQ(freed, allocated - 1) << "allocation " << failing << " failed";
+    }
+}
+
 TEST(EffectRecord, AsTheHostFindsIt)
 {
     HostedEffect effect(builtPlugin());

@@ -11,10 +11,17 @@ public:
     AllocationCounter& operator=(const AllocationCounter&) = delete;
 
     long count() const;
+    // Blocks freed on this thread while counting.
+    long freed() const;
+
+    // Makes the allocation with this index, counted from 0 in this
+    // counter's life, fail as if memory had run out.
+    void failAllocation(long index);
 
     // False in builds whose runtime owns malloc (sanitizers).
     static bool available();
 
 private:
     long start;
+    long freedAtStart;
 };
