@@ -15,8 +15,6 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 [ $# -eq 2 ] || { sed -n 8p "$0" >&2; exit 2; }
-plugin="$(realpath "$1")"
-check="$(realpath "$2")"
 
 if [ ! -x /usr/lib/ardour7/ardour-vst-scanner ] || ! command -v ardour7-lua > /dev/null \
   || ! command -v soxi > /dev/null; then
@@ -24,6 +22,9 @@ if [ ! -x /usr/lib/ardour7/ardour-vst-scanner ] || ! command -v ardour7-lua > /d
   echo "         ./scripts/install-deps ardour sox installs them"
   exit 77
 fi
+
+plugin="$(realpath "$1")"
+check="$(realpath "$2")"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/morvanta-ardour.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
