@@ -105,6 +105,55 @@ void MorvantaEffect::getParameterDisplay(VstInt32 index, char* text)
     }
 }
 
+bool MorvantaEffect::getOutputProperties(VstInt32 index, VstPinProperties* properties)
+{
+    constexpr const char* labels[kNumChannels] = {"Left", "Right"};
+    if (index < 0 || index >= kNumChannels)
+        return false;
+    std::strcpy(properties->label, labels[index]);
+    properties->flags = kVstPinIsActive | kVstPinIsStereo;
+    return true;
+}
+
+bool MorvantaEffect::getVendorString(char* text)
+{
+    std::strcpy(text, "Ebbelund");
+    return true;
+}
+
+bool MorvantaEffect::getProductString(char* text)
+{
+    std::strcpy(text, "Morvanta");
+    return true;
+}
+
+namespace {
+
+// Compares up to and including the capability's terminator, so a host's text
+// is never read further than that.
+bool sameText(const char* text, const char* capability)
+{
+    for (std::size_t i = 0;; ++i) {
+        if (text[i] != capability[i])
+            return false;
+        if (capability[i] == '\0')
+            return true;
+    }
+}
+
+} // namespace
+
+VstInt32 MorvantaEffect::canDo(char* text)
+{
+    for (const char* capability : {"plugAsChannelInsert", "plugAsSend", "2in2out"})
+        if (sameText(text, capability))
+            return 1;
+    return -1;
+}
+
+// 1 tells the host there is no tail; 0 would ask for its default.
+VstInt32 MorvantaEffect::getGetTailSize() { return 1; }
+
 void MorvantaEffect::suspend()
 {
     for (auto& processor : processors)

@@ -33,6 +33,11 @@ public:
     void suspend() override;
     void resume() override;
     bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
+    bool getOutputProperties(VstInt32 index, VstPinProperties* properties) override;
+    bool getVendorString(char* text) override;
+    bool getProductString(char* text) override;
+    VstInt32 canDo(char* text) override;
+    VstInt32 getGetTailSize() override;
 
 private:
     ProgramRecord& current() { return programs[programIndex.load(std::memory_order_relaxed)]; }

@@ -13,6 +13,10 @@
 namespace {
 thread_local long allocations = 0;
 thread_local int counters = 0;
+} // namespace
+
+#ifndef MORVANTA_SANITIZED
+namespace {
 void note()
 {
     if (counters > 0)
@@ -20,7 +24,6 @@ void note()
 }
 } // namespace
 
-#ifndef MORVANTA_SANITIZED
 extern "C" {
 void* __libc_malloc(std::size_t);
 void* __libc_calloc(std::size_t, std::size_t);

@@ -51,6 +51,8 @@ public:
 
     // effClose now; the destructor then does nothing.
     VstIntPtr close();
+    // Forgets the effect without closing it (the host closed it some other way).
+    void release() { effect = nullptr; }
 
 private:
     AEffect* effect = nullptr;
