@@ -1,0 +1,387 @@
+// Checks what Ardour made of the plug-in against the built library driven
+// in-process, sample for sample.
+//
+//   morvanta-render-check material OUT.wav
+//       writes the stereo test material (float WAV, 48 kHz)
+//   morvanta-render-check same IN.wav HOST.wav
+//       the host's render through its file player alone is the input, in place
+//   morvanta-render-check compare IN.wav HOST.wav IDX=VALUE...
+//       the host's render through the plug-in is what the library makes of IN
+//       with those raw parameter values
+//   morvanta-render-check names
+//       prints the parameter names as `render.sh --info` lists them
+//
+// Why not bit for bit: the host hands the effect the samples unchanged, but
+// on the way from the effect to the file it may move some of them. Ardour 7
+// has been seen to move about a quarter of the samples by up to 3e-8, about
+// 2^-25; on other machines its renders come out bit for bit (the check prints
+// how many samples moved and by how much). A sample of the render therefore
+// counts as equal when it is within 6e-8 of ours, or, for values large enough
+// that 6e-8 is below their rounding step, within two units in the last place.
+// A fault of the effect or of its binding moves samples by far more.
+//
+// Before an export the host runs the effect on silence for some 1024-sample
+// blocks (how many depends on how long the session took to set up), so the
+// LFO and the smoothers have moved on when the material starts. The check
+// tries 0, 1, 2, ... silent blocks, up to a bound, and takes the first count
+// after which the opening of the render and then the whole render match.
+
+#include "support/PluginLibrary.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The host's processing block, as its Dummy backend runs it.
+constexpr int kBlock = 1024;
+// Ardour set up for about 100 blocks (two seconds) here; four times that
+// leaves room for a slower machine.
+constexpr int kMaxPrerollBlocks = 400;
+// The opening that must match before a count is tried on the whole render.
+constexpr int kOpening = 2 * kBlock;
+constexpr double kHostAbsolute = 6e-8;
+constexpr std::uint32_t kHostUlps = 2;
+constexpr int kRate = 48000;
+
+struct Stereo {
+    std::vector<float> left, right;
+    int rate = 0;
+    std::size_t frames() const { return left.size(); }
+};
+
+Stereo readWav(const std::string& path)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file)
+        throw std::runtime_error("cannot read " + path + ": " + sf_strerror(nullptr));
+    if (info.channels != 2) {
+        sf_close(file);
+        throw std::runtime_error(path + " has " + std::to_string(info.channels) + " channels, not 2");
+    }
+    std::vector<float> interleaved(static_cast<std::size_t>(info.frames) * 2);
+    const sf_count_t got = sf_readf_float(file, interleaved.data(), info.frames);
+    sf_close(file);
+    if (got != info.frames)
+        throw std::runtime_error("short read from " + path);
+    Stereo result;
+    result.rate = info.samplerate;
+    result.left.resize(static_cast<std::size_t>(info.frames));
+    result.right.resize(static_cast<std::size_t>(info.frames));
+    for (std::size_t i = 0; i < result.left.size(); ++i) {
+        result.left[i] = interleaved[2 * i];
+        result.right[i] = interleaved[2 * i + 1];
+    }
+    return result;
+}
+
+void writeWav(const std::string& path, const Stereo& audio)
+{
+    SF_INFO info{};
+    info.samplerate = audio.rate;
+    info.channels = 2;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!file)
+        throw std::runtime_error("cannot write " + path + ": " + sf_strerror(nullptr));
+    std::vector<float> interleaved(audio.frames() * 2);
+    for (std::size_t i = 0; i < audio.frames(); ++i) {
+        interleaved[2 * i] = audio.left[i];
+        interleaved[2 * i + 1] = audio.right[i];
+    }
+    const sf_count_t written = sf_writef_float(file, interleaved.data(), static_cast<sf_count_t>(audio.frames()));
+    sf_close(file);
+    if (written != static_cast<sf_count_t>(audio.frames()))
+        throw std::runtime_error("short write to " + path);
+}
+
+// Three seconds that keep every stage busy from the first sample on: two
+// tones under a swelling and falling envelope, a burst of noise, a quiet
+// stretch, a loud one and different material on each side.
+Stereo material()
+{
+    const int frames = 3 * kRate;
+    Stereo audio;
+    audio.rate = kRate;
+    audio.left.resize(frames);
+    audio.right.resize(frames);
+    std::mt19937 random(9);
+    std::uniform_real_distribution<double> noise(-1.0, 1.0);
+    const double pi = 3.14159265358979323846;
+    for (int i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double swell = 0.05 + 0.95 * std::fabs(std::sin(pi * t / 1.5));
+        const double burst = (t > 1.0 && t < 1.25) ? 0.6 * noise(random) : 0.0;
+        const double quiet = (t > 2.0 && t < 2.4) ? 0.02 : 1.0;
+        const double left = swell * (0.5 * std::sin(2 * pi * 220.0 * t) + 0.3 * std::sin(2 * pi * 1375.0 * t));
+        const double right = swell * 0.8 * std::sin(2 * pi * 97.0 * t + 0.3) + 0.2 * noise(random);
+        audio.left[i] = static_cast<float>(quiet * left + burst);
+        audio.right[i] = static_cast<float>(quiet * right - burst);
+    }
+    return audio;
+}
+
+// Distance in units in the last place; both finite.
+std::uint32_t ulpDistance(float a, float b)
+{
+    auto ordered = [](float x) {
+        const std::int64_t bits = std::bit_cast<std::int32_t>(x);
+        return bits < 0 ? -(bits & 0x7FFFFFFF) : bits;
+    };
+    const std::int64_t d = ordered(a) - ordered(b);
+    return static_cast<std::uint32_t>(d < 0 ? -d : d);
+}
+
+bool withinHostRounding(float ours, float host)
+{
+    if (std::isnan(ours) || std::isnan(host))
+        return std::isnan(ours) && std::isnan(host);
+    if (std::isinf(ours) || std::isinf(host))
+        return ours == host;
+    const double d = std::fabs(static_cast<double>(ours) - static_cast<double>(host));
+    return d <= kHostAbsolute || ulpDistance(ours, host) <= kHostUlps;
+}
+
+struct Comparison {
+    std::size_t compared = 0;
+    std::size_t moved = 0;      // not bit for bit equal
+    std::size_t outside = 0;    // beyond the host's rounding
+    double maxDeviation = 0.0;
+    std::size_t firstOutside = 0;
+    int firstOutsideChannel = -1;
+    float oursThere = 0.0f, hostThere = 0.0f;
+};
+
+void compareChannel(Comparison& c, int channel, const std::vector<float>& ours, const std::vector<float>& host,
+                    std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        ++c.compared;
+        if (std::bit_cast<std::uint32_t>(ours[i]) == std::bit_cast<std::uint32_t>(host[i]))
+            continue;
+        ++c.moved;
+        const double d = std::fabs(static_cast<double>(ours[i]) - static_cast<double>(host[i]));
+        if (!(d <= c.maxDeviation))
+            c.maxDeviation = d;
+        if (!withinHostRounding(ours[i], host[i])) {
+            if (c.outside == 0 || i < c.firstOutside) {
+                c.firstOutside = i;
+                c.firstOutsideChannel = channel;
+                c.oursThere = ours[i];
+                c.hostThere = host[i];
+            }
+            ++c.outside;
+        }
+    }
+}
+
+Comparison compare(const Stereo& ours, const Stereo& host, std::size_t count)
+{
+    Comparison c;
+    compareChannel(c, 0, ours.left, host.left, count);
+    compareChannel(c, 1, ours.right, host.right, count);
+    return c;
+}
+
+void printComparison(const char* what, const Comparison& c)
+{
+    std::printf("%s: %zu samples, %zu not bit for bit (%.1f%%), max deviation %.3g, %zu beyond the host's rounding\n",
+                what, c.compared, c.moved, c.compared ? 100.0 * static_cast<double>(c.moved) / c.compared : 0.0,
+                c.maxDeviation, c.outside);
+    if (c.outside)
+        std::printf("  first at frame %zu, %s: ours %.9g, host %.9g\n", c.firstOutside,
+                    c.firstOutsideChannel == 0 ? "left" : "right", c.oursThere, c.hostThere);
+}
+
+struct Setting {
+    VstInt32 index;
+    float value;
+};
+
+std::vector<Setting> parseSettings(int argc, char** argv, int first)
+{
+    std::vector<Setting> settings;
+    for (int i = first; i < argc; ++i) {
+        const char* text = argv[i];
+        char* end = nullptr;
+        const long index = std::strtol(text, &end, 10);
+        if (end == text || *end != '=')
+            throw std::runtime_error(std::string("want IDX=VALUE, not ") + text);
+        const char* valueText = end + 1;
+        // The host reads the value as a double and hands the effect a float.
+        const double value = std::strtod(valueText, &end);
+        if (end == valueText || *end != '\0')
+            throw std::runtime_error(std::string("want IDX=VALUE, not ") + text);
+        settings.push_back({static_cast<VstInt32>(index), static_cast<float>(value)});
+    }
+    return settings;
+}
+
+// The effect as the host prepares it: rate, block size, switched on, then
+// the parameter values.
+void prepare(const HostedEffect& effect, int rate, const std::vector<Setting>& settings)
+{
+    effect.dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(rate));
+    effect.dispatch(effSetBlockSize, 0, kBlock);
+    effect.dispatch(effMainsChanged, 0, 1);
+    for (const Setting& s : settings)
+        effect.setParameter(s.index, s.value);
+}
+
+// Runs silentBlocks blocks of silence, then the first frames of input, in
+// host-sized blocks through processReplacing.
+Stereo renderInProcess(const PluginLibrary& library, const Stereo& input, std::size_t frames, int silentBlocks,
+                       const std::vector<Setting>& settings)
+{
+    HostedEffect effect(library);
+    prepare(effect, input.rate, settings);
+    std::vector<float> silence(kBlock, 0.0f), scratchLeft(kBlock), scratchRight(kBlock);
+    for (int b = 0; b < silentBlocks; ++b)
+        effect.processStereo(true, silence.data(), silence.data(), scratchLeft.data(), scratchRight.data(), kBlock);
+    Stereo output;
+    output.rate = input.rate;
+    output.left.resize(frames);
+    output.right.resize(frames);
+    for (std::size_t at = 0; at < frames; at += kBlock) {
+        const VstInt32 n = static_cast<VstInt32>(std::min<std::size_t>(kBlock, frames - at));
+        effect.processStereo(true, input.left.data() + at, input.right.data() + at, output.left.data() + at,
+                             output.right.data() + at, n);
+    }
+    return output;
+}
+
+int runMaterial(const std::string& path)
+{
+    writeWav(path, material());
+    std::printf("wrote %s\n", path.c_str());
+    return 0;
+}
+
+bool sameShape(const Stereo& input, const Stereo& host)
+{
+    if (host.rate != input.rate || host.frames() != input.frames()) {
+        std::printf("the render has %zu frames at %d Hz, the input %zu at %d Hz\n", host.frames(), host.rate,
+                    input.frames(), input.rate);
+        return false;
+    }
+    return true;
+}
+
+int runSame(const std::string& inputPath, const std::string& hostPath)
+{
+    const Stereo input = readWav(inputPath);
+    const Stereo host = readWav(hostPath);
+    if (!sameShape(input, host))
+        return 1;
+    const Comparison c = compare(input, host, input.frames());
+    printComparison("through the file player alone", c);
+    return c.outside == 0 ? 0 : 1;
+}
+
+int runCompare(const std::string& inputPath, const std::string& hostPath, const std::vector<Setting>& settings)
+{
+    const Stereo input = readWav(inputPath);
+    const Stereo host = readWav(hostPath);
+    if (!sameShape(input, host))
+        return 1;
+    const PluginLibrary library(PluginLibrary::builtPath());
+    if (!library.loaded()) {
+        std::printf("cannot load %s\n", PluginLibrary::builtPath());
+        return 1;
+    }
+    // The first count whose opening matches and then the whole render. With
+    // a slow LFO the openings after neighbouring counts differ by less than
+    // the host's rounding, so a match of the opening alone is not enough.
+    const std::size_t opening = std::min<std::size_t>(kOpening, input.frames());
+    int closest = 0;
+    Comparison closestOpening;
+    int candidates = 0;
+    for (int blocks = 0; blocks <= kMaxPrerollBlocks; ++blocks) {
+        const Comparison start = compare(renderInProcess(library, input, opening, blocks, settings), host, opening);
+        if (start.outside != 0) {
+            if (blocks == 0 || start.outside < closestOpening.outside) {
+                closest = blocks;
+                closestOpening = start;
+            }
+            continue;
+        }
+        ++candidates;
+        const Comparison whole =
+            compare(renderInProcess(library, input, input.frames(), blocks, settings), host, input.frames());
+        if (whole.outside == 0) {
+            std::printf("the host ran %d silent blocks of %d samples before the material\n", blocks, kBlock);
+            printComparison("through the plug-in", whole);
+            return 0;
+        }
+        std::printf("after %d silent blocks the opening matches, the whole render does not:\n", blocks);
+        printComparison("  through the plug-in", whole);
+    }
+    if (candidates == 0) {
+        std::printf("the opening of the render matches no run after 0 to %d silent blocks of %d samples;"
+                    " closest after %d:\n",
+                    kMaxPrerollBlocks, kBlock, closest);
+        printComparison("opening", closestOpening);
+    } else {
+        std::printf("no run after 0 to %d silent blocks of %d samples matches the whole render\n",
+                    kMaxPrerollBlocks, kBlock);
+    }
+    return 1;
+}
+
+int runNames()
+{
+    const PluginLibrary library(PluginLibrary::builtPath());
+    if (!library.loaded()) {
+        std::printf("cannot load %s\n", PluginLibrary::builtPath());
+        return 1;
+    }
+    const HostedEffect effect(library);
+    for (VstInt32 i = 0; i < effect->numParams; ++i) {
+        char name[64] = {};
+        effect.dispatch(effGetParamName, i, 0, name);
+        std::printf("PARAM %d: label=\"%s\"\n", i, name);
+    }
+    return 0;
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: morvanta-render-check material OUT.wav\n"
+                         "       morvanta-render-check same IN.wav HOST.wav\n"
+                         "       morvanta-render-check compare IN.wav HOST.wav IDX=VALUE...\n"
+                         "       morvanta-render-check names\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        const std::string command = argc > 1 ? argv[1] : "";
+        if (command == "material" && argc == 3)
+            return runMaterial(argv[2]);
+        if (command == "same" && argc == 4)
+            return runSame(argv[2], argv[3]);
+        if (command == "compare" && argc >= 4)
+            return runCompare(argv[2], argv[3], parseSettings(argc, argv, 4));
+        if (command == "names" && argc == 2)
+            return runNames();
+        return usage();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "morvanta-render-check: %s\n", e.what());
+        return 1;
+    }
+}
