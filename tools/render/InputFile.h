@@ -14,8 +14,9 @@ public:
     const std::string& path() const { return filePath; }
     int channels() const { return info.channels; }
     int sampleRate() const { return info.samplerate; }
-    // As the header says; some formats only know it approximately.
-    sf_count_t frames() const { return info.frames; }
+    // As the header says, 0 when it does not say; some formats only know
+    // it approximately.
+    sf_count_t frames() const { return info.frames == SF_COUNT_MAX ? 0 : info.frames; }
 
     // Fills up to frames frames; fewer only at the end of the file. Throws
     // RenderError on a read error.

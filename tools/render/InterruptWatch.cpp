@@ -32,3 +32,17 @@ int InterruptWatch::pending() const
             return signal;
     return 0;
 }
+
+const char* InterruptWatch::name(int signal)
+{
+    switch (signal) {
+    case SIGINT:
+        return "SIGINT";
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGHUP:
+        return "SIGHUP";
+    default:
+        return "a signal";
+    }
+}

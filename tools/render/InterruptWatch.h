@@ -17,6 +17,9 @@ public:
     // The signal waiting to be delivered, or 0.
     int pending() const;
 
+    // "SIGINT", "SIGTERM" or "SIGHUP".
+    static const char* name(int signal);
+
 private:
     sigset_t watched{};
     sigset_t previous{};

@@ -8,7 +8,6 @@
 #include "RenderError.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -65,7 +64,7 @@ RenderResult render(InputFile& input, const EffectInstance& effect, OutputFile& 
 
         progress.update(result.frames);
         if (const int signal = interrupts.pending())
-            throw RenderError(std::string("stopped by SIG") + sigabbrev_np(signal) + "; nothing written");
+            throw RenderError(std::string("stopped by ") + InterruptWatch::name(signal) + "; nothing written");
     }
     return result;
 }

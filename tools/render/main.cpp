@@ -1,5 +1,5 @@
 // morvanta-render: runs an audio file through a VST 2.x effect offline.
-#include "CommandLine.h"
+#include "RenderOptions.h"
 #include "EffectInstance.h"
 #include "EffectLibrary.h"
 #include "InputFile.h"

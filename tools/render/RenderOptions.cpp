@@ -1,4 +1,4 @@
-#include "CommandLine.h"
+#include "RenderOptions.h"
 
 #include "RenderError.h"
 
