@@ -24,6 +24,9 @@ void writeFloatWav(const std::string& path, const StereoSignal& signal)
     const std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> file(sf_open(path.c_str(), SFM_WRITE, &info), sf_close);
     if (!file)
         throw std::runtime_error("cannot write " + path + ": " + sf_strerror(nullptr));
+    // No PEAK chunk: it holds the time of writing, and the demo files are
+    // the same on every run.
+    sf_command(file.get(), SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
     const auto frames = static_cast<sf_count_t>(signal.frames.size() / 2);
     if (sf_writef_float(file.get(), signal.frames.data(), frames) != frames)
         throw std::runtime_error("cannot write " + path + ": " + sf_strerror(file.get()));

@@ -48,6 +48,9 @@ OutputFile::OutputFile(const std::string& path, const OutputFormat& format, int 
         fail(sndfileError(nullptr));
     // Integer formats clip what lies beyond full scale instead of wrapping.
     sf_command(file.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    // The PEAK chunk carries the time of writing: without it the same
+    // render gives the same file, byte for byte.
+    sf_command(file.get(), SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
 }
 
 SF_INFO OutputFile::checkedInfo(const std::string& path, const OutputFormat& format, int channels, int sampleRate)

@@ -33,7 +33,7 @@ std::optional<RenderOptions> RenderOptions::parse(int argc, const char* const* a
     app.add_flag("-q,--quiet", options.quiet, "no progress bar");
     app.footer("Examples:\n"
                "  morvanta-render dry.wav wet.wav\n"
-               "  morvanta-render --set Drive=0.6 --set 5=1 --block 64 dry.flac wet.flac\n"
+               "  morvanta-render --set 0=0.6 --set 5=1 --block 64 dry.flac wet.flac\n"
                "  morvanta-render --plugin ~/.vst/Other.so --list\n"
                "\n"
                "The output appears only when the render succeeds. Exit status: 0 done, 1 the render failed, "
