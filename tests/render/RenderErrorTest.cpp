@@ -32,6 +32,8 @@ std::string fixture(const std::string& name)
         return TEST_EFFECT_MONO_PATH;
     if (name == "gain")
         return TEST_EFFECT_GAIN_PATH;
+    if (name == "nameless")
+        return TEST_EFFECT_NAMELESS_PATH;
     return MORVANTA_PLUGIN_PATH;
 }
 
@@ -129,8 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Parameters.
         Case{"UnknownName", args({"--plugin", "#gain", "--set", "Volume=0.5", "@stereo.wav"}), 1,
              "--set: the plug-in has no parameter named Volume; it has Left, Right, Twin, Twin"},
-        Case{"NameOfAPluginWithoutNames", args({"--plugin", "#morvanta", "--set", "Zzz=0.5", "@stereo.wav"}), 1,
-             "--set: the plug-in has no parameter named Zzz; it reports no names, so give an index, 0 to 5"},
+        Case{"NameOfAPluginWithoutNames", args({"--plugin", "#nameless", "--set", "Left=0.5", "@stereo.wav"}), 1,
+             "--set: the plug-in has no parameter named Left; it reports no names, so give an index, 0 to 4"},
         Case{"AmbiguousName", args({"--plugin", "#gain", "--set", "twin=0.5", "@stereo.wav"}), 1,
              "--set: 2 parameters are named twin; give the index instead"},
         Case{"IndexOutOfRange", args({"--plugin", "#gain", "--set", "5=0.5", "@stereo.wav"}), 1,
