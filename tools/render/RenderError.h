@@ -1,0 +1,14 @@
+// The failures the tool reports: one line on stderr and a non-zero exit.
+#pragma once
+
+#include <stdexcept>
+
+// The command line itself is wrong; exit status 2.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The command line is fine but the work failed; exit status 1.
+struct RenderError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};

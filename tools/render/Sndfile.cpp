@@ -1,0 +1,12 @@
+#include "Sndfile.h"
+
+std::string sndfileError(SNDFILE* file)
+{
+    std::string text = sf_strerror(file);
+    while (!text.empty() && (text.back() == '.' || text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    for (char& c : text)
+        if (c == '\n')
+            c = ' ';
+    return text;
+}
