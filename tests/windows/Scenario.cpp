@@ -268,9 +268,10 @@ constexpr AudioSettings kAudioSettings[] = {
     {"defaults", 44100.0f, {0.3f, 0.1f, 0.1f, 0.1f, 0.7f}, {0.45f, 0.1f, 0.1f, 0.1f, 0.7f}},
     {"driven", 48000.0f, {0.9f, 0.95f, 0.85f, 0.8f, 0.6f}, {0.6f, 0.2f, 0.9f, 0.7f, 0.65f}},
     // Raw values far outside [0, 1], as a host may send: the curves overflow
-    // to infinity and underflow to zero. The LFO rate stays moderate: an
-    // infinite or huge phase gives cos values (NaN signs, reductions of
-    // large arguments) that differ between the C runtimes.
+    // to infinity and underflow to zero. The LFO rate stays moderate: from
+    // raw values of about 12 up the phase grows past 2^60 within a block,
+    // and there the C runtimes' cos differ (mingw-w64 reduces such arguments
+    // with a 64-bit pi, and its cos of infinity is a NaN of the other sign).
     {"out-of-range", 44100.0f, {100.0f, 0.5f, 0.5f, 0.5f, -100.0f}, {-100.0f, 1.5f, 100.0f, -100.0f, 100.0f}},
 };
 
