@@ -1,0 +1,51 @@
+// The Linux half of the Windows check: runs the host scenario on the Linux
+// build of the plug-in and writes what it saw, the expectation the Windows
+// host compares against. "compare" runs it again and compares with a file,
+// which shows that the scenario gives the same values every time.
+//
+//     morvanta-windows-expectations PLUGIN.so write FILE
+//     morvanta-windows-expectations PLUGIN.so compare FILE
+#include "Observations.h"
+#include "Scenario.h"
+
+#include "support/PluginLibrary.h"
+
+#include <fstream>
+#include <iostream>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    const std::string mode = argc == 4 ? argv[2] : "";
+    if (mode != "write" && mode != "compare") {
+        std::cerr << "usage: " << argv[0] << " PLUGIN.so write|compare FILE\n";
+        return 2;
+    }
+    const PluginLibrary library(argv[1]);
+    const PluginLibrary::EntryPoint entry = library.entry("main");
+    if (!entry) {
+        std::cerr << argv[1] << ": no entry point main\n";
+        return 1;
+    }
+
+    CallGuard noGuard;
+    if (mode == "write") {
+        std::ofstream file(argv[3], std::ios::binary);
+        runScenario(entry, noGuard).write(file);
+        file.close();
+        if (!file) {
+            std::cerr << argv[3] << ": cannot write\n";
+            return 1;
+        }
+        return 0;
+    }
+
+    std::ifstream file(argv[3], std::ios::binary);
+    Observations expected;
+    std::string error;
+    if (!file || !expected.read(file, error)) {
+        std::cerr << argv[3] << ": " << (file ? error : "cannot read") << '\n';
+        return 1;
+    }
+    return printResults(std::cout, compare(expected, runScenario(entry, noGuard))) == 0 ? 0 : 1;
+}
