@@ -3,6 +3,8 @@
 // float before the next section reads it; the last state is the output.
 #pragma once
 
+#include "StrictFloatingPoint.h"
+
 #include <array>
 #include <cmath>
 #include <cstddef>

@@ -3,6 +3,8 @@
 // to a float. The audio path and the display texts both call these.
 #pragma once
 
+#include "StrictFloatingPoint.h"
+
 #include <cmath>
 
 inline float exponentialCurve(float raw, float centre, double scale)
