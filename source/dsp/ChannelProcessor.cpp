@@ -1,7 +1,5 @@
 #include "ChannelProcessor.h"
 
-#include "ParameterCurves.h"
-
 #include <cmath>
 
 namespace {
@@ -14,8 +12,6 @@ constexpr float kMaxCoefficient = 0.9f;
 // Beyond this many steps of 10 pi a phase is wrapped with fmod instead.
 constexpr double kMaxWrapSteps = 4096.0;
 
-bool finite(float x) { return std::isfinite(x); }
-
 } // namespace
 
 float sectionCoefficient(float rate)
@@ -26,7 +22,7 @@ float sectionCoefficient(float rate)
 
 float wrapPhase(float phase)
 {
-    if (!finite(phase))
+    if (!std::isfinite(phase))
         return 0.0f;
     if (!(phase > kPi))
         return phase;
@@ -86,11 +82,11 @@ void ChannelProcessor::runCore(const float* input, float* output, int count, con
     dcTracker.coefficient = c;
     biasSmoother.coefficient = c;
 
-    const double drive = driveFactor(record.value(kDrive));
-    const float rateHz = lfoRate(record.value(kLfoRate));
-    const double depth = lfoDepth(record.value(kLfoDepth));
-    const double offset = lfoOffset(record.value(kLfoOffset));
-    const double gain = outputGain(record.value(kGain));
+    const double drive = mapped(kDrive, record.value(kDrive));
+    const float rateHz = mapped(kLfoRate, record.value(kLfoRate));
+    const double depth = mapped(kLfoDepth, record.value(kLfoDepth));
+    const double offset = mapped(kLfoOffset, record.value(kLfoOffset));
+    const double gain = mapped(kGain, record.value(kGain));
     const float increment =
         static_cast<float>(static_cast<double>(rateHz) * (static_cast<double>(kPhaseScale) / static_cast<double>(rate)));
 
@@ -139,7 +135,7 @@ void ChannelProcessor::reset() noexcept
     biasSmoother.reset();
     dcTracker.reset();
     // A NaN or infinity that reached the ramp would otherwise stay for good.
-    if (!finite(biasRamp) || !finite(biasStep)) {
+    if (!std::isfinite(biasRamp) || !std::isfinite(biasStep)) {
         biasRamp = 0.0f;
         biasStep = 0.0f;
     }

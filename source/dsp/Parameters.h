@@ -2,6 +2,8 @@
 // texts and the host layer all read.
 #pragma once
 
+#include "ParameterCurves.h"
+
 #include <array>
 
 enum ParameterIndex : int {
@@ -14,20 +16,28 @@ enum ParameterIndex : int {
     kNumParameters
 };
 
+// How a display text shows the parameter's working quantity.
+enum class Display { decibels, number, onOff };
+
 struct ParameterInfo {
     const char* name;
     const char* label;
     float defaultValue;
+    float (*curve)(float raw); // raw value to working quantity; none for the switch
+    Display display;
 };
 
 inline constexpr std::array<ParameterInfo, kNumParameters> kParameters{{
-    {"Drive", "dB", 0.3f},
-    {"LFORate", "Hz", 0.1f},
-    {"LFODepth", "-", 0.1f},
-    {"LFOOffset", "-", 0.1f},
-    {"Gain", "dB", 0.7f},
-    {"Oversample", "", 0.25f},
+    {"Drive", "dB", 0.3f, driveFactor, Display::decibels},
+    {"LFORate", "Hz", 0.1f, lfoRate, Display::number},
+    {"LFODepth", "-", 0.1f, lfoDepth, Display::number},
+    {"LFOOffset", "-", 0.1f, lfoOffset, Display::number},
+    {"Gain", "dB", 0.7f, outputGain, Display::decibels},
+    {"Oversample", "", 0.25f, nullptr, Display::onOff},
 }};
+
+// The working quantity of parameter index at a raw value.
+inline float mapped(int index, float raw) { return kParameters[index].curve(raw); }
 
 // Off exactly when the raw value is below one half; a NaN counts as on.
 inline bool oversamplingOn(float raw) { return !(raw < 0.5f); }

@@ -1,7 +1,6 @@
 #include "MorvantaEffect.h"
 
 #include "dsp/FloatingPointMode.h"
-#include "dsp/ParameterCurves.h"
 
 #include <cstring>
 #include <new>
@@ -83,23 +82,14 @@ void MorvantaEffect::getParameterDisplay(VstInt32 index, char* text)
     // The same mode as the audio, so the text shows the value the audio uses.
     const ScopedFloatingPointMode mode;
     const float raw = current().value(index);
-    switch (index) {
-    case kDrive:
-        dB2string(driveFactor(raw), text);
+    switch (kParameters[index].display) {
+    case Display::decibels:
+        dB2string(mapped(index, raw), text);
         break;
-    case kLfoRate:
-        float2string(lfoRate(raw), text);
+    case Display::number:
+        float2string(mapped(index, raw), text);
         break;
-    case kLfoDepth:
-        float2string(lfoDepth(raw), text);
-        break;
-    case kLfoOffset:
-        float2string(lfoOffset(raw), text);
-        break;
-    case kGain:
-        dB2string(outputGain(raw), text);
-        break;
-    case kOversample:
+    case Display::onOff:
         std::strcpy(text, oversamplingOn(raw) ? "8X" : "OFF");
         break;
     }
