@@ -1,6 +1,7 @@
 #include "MorvantaEffect.h"
 
 #include "dsp/FloatingPointMode.h"
+#include "dsp/ProcessStereo.h"
 
 #include <cstring>
 #include <new>
@@ -165,14 +166,7 @@ void MorvantaEffect::processReplacing(float** inputs, float** outputs, VstInt32 
 
 void MorvantaEffect::render(bool replacing, float** inputs, float** outputs, VstInt32 sampleFrames)
 {
-    if (!inputs || !outputs)
+    if (!inputs || !outputs || !isComplete())
         return;
-    const ScopedFloatingPointMode mode;
-    const ProgramRecord& record = current();
-    const float rate = sampleRate;
-    for (int channel = 0; channel < kNumChannels; ++channel) {
-        if (processors[channel] && inputs[channel] && outputs[channel])
-            processors[channel]->processBlock(replacing, inputs[channel], outputs[channel], sampleFrames, record,
-                                              rate);
-    }
+    processStereo(*processors[0], *processors[1], replacing, inputs, outputs, sampleFrames, current(), sampleRate);
 }

@@ -1,0 +1,17 @@
+// The one entry for a block of stereo audio, shared by every plug-in format:
+// channel 0 through left, channel 1 through right, in the IEEE default
+// floating-point mode whatever mode the caller is in.
+#pragma once
+
+#include "ChannelProcessor.h"
+#include "ProgramRecord.h"
+
+// Processes count frames. inputs and outputs hold one pointer per channel; a
+// channel whose input or output pointer is null is left alone. Buffers may
+// alias in any way (in place, one buffer for both channels, one channel's
+// output the other's input): the result is that of channel 0's whole block
+// followed by channel 1's. replacing overwrites the outputs, otherwise the
+// results are added to them. The record's raw values and sampleRate are read
+// once per call.
+void processStereo(ChannelProcessor& left, ChannelProcessor& right, bool replacing, const float* const inputs[2],
+                   float* const outputs[2], int count, const ProgramRecord& record, float sampleRate) noexcept;
