@@ -1,24 +1,28 @@
 #include "ChannelProcessor.h"
 
+#include "LaneKernel.h"
+
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
 constexpr float kPi = 3.1415927f;
 constexpr float kTenPi = 31.415926f;
-constexpr float kPhaseScale = 201.056f;
-constexpr float kMaxCoefficient = 0.9f;
 
 // Beyond this many steps of 10 pi a phase is wrapped with fmod instead.
 constexpr double kMaxWrapSteps = 4096.0;
 
-} // namespace
-
-float sectionCoefficient(float rate)
+// True when writing output overwrites input that is still to be read.
+bool overwritesLaterInput(const float* input, const float* output, int count)
 {
-    const float c = static_cast<float>(480.0 / static_cast<double>(rate));
-    return static_cast<double>(c) > 0.9 ? kMaxCoefficient : c;
+    const auto in = reinterpret_cast<std::uintptr_t>(input);
+    const auto out = reinterpret_cast<std::uintptr_t>(output);
+    return out > in && out < in + static_cast<std::uintptr_t>(count) * sizeof(float);
 }
+
+} // namespace
 
 float wrapPhase(float phase)
 {
@@ -56,17 +60,25 @@ void ChannelProcessor::processBlock(bool replacing, const float* input, float* o
         runCore<Store::add>(input, output, count, record, sampleRate);
 }
 
+// Chunk by chunk, so that a chunk whose output overlaps its input is first
+// read whole, as if it were upsampled before any of it is decimated.
 void ChannelProcessor::processOversampled(bool replacing, const float* input, float* output, int count,
                                           const ProgramRecord& record, float sampleRate) noexcept
 {
-    if (count <= 0)
-        return;
-    const float rate4 = static_cast<float>(static_cast<double>(sampleRate) * kOversampling);
+    ChannelProcessor* const channels[1] = {this};
     while (count > 0) {
         const int n = count < kMaxChunk ? count : kMaxChunk;
-        upsampler.upsample(workBuffer.data(), input, n);
-        runCore<Store::replace>(workBuffer.data(), workBuffer.data(), kOversampling * n, record, rate4);
-        decimator.decimate(output, workBuffer.data(), n, replacing);
+        const float* chunk = input;
+        if (overwritesLaterInput(input, output, n)) {
+            std::memmove(chunkInput.data(), input, static_cast<std::size_t>(n) * sizeof(float));
+            chunk = chunkInput.data();
+        }
+        const float* const inputs[1] = {chunk};
+        float* const outputs[1] = {output};
+        if (replacing)
+            runOversampledLanes<ScalarLane, Store::replace>(channels, inputs, outputs, n, record, sampleRate);
+        else
+            runOversampledLanes<ScalarLane, Store::add>(channels, inputs, outputs, n, record, sampleRate);
         input += n;
         output += n;
         count -= n;
@@ -77,51 +89,10 @@ template <ChannelProcessor::Store store>
 void ChannelProcessor::runCore(const float* input, float* output, int count, const ProgramRecord& record,
                                float rate) noexcept
 {
-    const float c = sectionCoefficient(rate);
-    envelope.coefficient = c;
-    dcTracker.coefficient = c;
-    biasSmoother.coefficient = c;
-
-    const double drive = mapped(kDrive, record.value(kDrive));
-    const float rateHz = mapped(kLfoRate, record.value(kLfoRate));
-    const double depth = mapped(kLfoDepth, record.value(kLfoDepth));
-    const double offset = mapped(kLfoOffset, record.value(kLfoOffset));
-    const double gain = mapped(kGain, record.value(kGain));
-    const float increment =
-        static_cast<float>(static_cast<double>(rateHz) * (static_cast<double>(kPhaseScale) / static_cast<double>(rate)));
-
-    lfoPhase = wrapPhase(lfoPhase);
-
-    for (int i = 0; i < count; ++i) {
-        const float x = input[i];
-        const double env = envelope.tick(std::fabs(x));
-
-        if (updateCountdown == 0) {
-            lfoPhase = static_cast<float>(static_cast<double>(lfoPhase) + static_cast<double>(increment));
-            const float k = static_cast<float>(std::cos(static_cast<double>(lfoPhase)));
-            updateCountdown = kUpdateInterval;
-            const float p = static_cast<float>(depth * k);
-            const float w = static_cast<float>(offset + p);
-            const float target = static_cast<float>(env * w);
-            biasStep = static_cast<float>((static_cast<double>(target) - static_cast<double>(biasRamp)) * 0.03125);
-        }
-        --updateCountdown;
-
-        const float b = biasSmoother.tick(biasRamp);
-        biasRamp = static_cast<float>(static_cast<double>(biasRamp) + static_cast<double>(biasStep));
-
-        const float u = static_cast<float>(static_cast<double>(b) + static_cast<double>(x));
-        const float y = static_cast<float>(drive * u);
-        const float sat = saturate(y);
-        const float d = dcTracker.tick(sat);
-        const float r = static_cast<float>(static_cast<double>(sat) - static_cast<double>(d));
-        const float result = static_cast<float>(gain * r);
-
-        if constexpr (store == Store::replace)
-            output[i] = result;
-        else
-            output[i] = static_cast<float>(static_cast<double>(output[i]) + static_cast<double>(result));
-    }
+    ChannelProcessor* const channels[1] = {this};
+    const float* const inputs[1] = {input};
+    float* const outputs[1] = {output};
+    runCoreLanes<ScalarLane, store>(channels, inputs, outputs, count, record, rate);
 }
 
 template void ChannelProcessor::runCore<ChannelProcessor::Store::replace>(const float*, float*, int,

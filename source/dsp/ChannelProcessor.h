@@ -3,6 +3,7 @@
 // gain, at the host rate or four times oversampled.
 #pragma once
 
+#include "CurveCache.h"
 #include "Decimator.h"
 #include "Lowpass.h"
 #include "ProgramRecord.h"
@@ -40,17 +41,16 @@ public:
     OnePole biasSmoother{0.01f};
     TwoPole envelope{0.01f};
     ThreePole dcTracker{0.01f};
-    std::array<float, kOversampling * kMaxChunk> workBuffer;
     Upsampler upsampler;
     Decimator decimator;
+    CurveCache curves;
+    // A chunk's input, when the output would overwrite it before it is read.
+    std::array<float, kMaxChunk> chunkInput;
 
 private:
     void processOversampled(bool replacing, const float* input, float* output, int count,
                             const ProgramRecord& record, float sampleRate) noexcept;
 };
-
-// The section coefficient for a rate: 480 / rate, limited to 0.9.
-float sectionCoefficient(float rate);
 
 // Brings a phase above pi back into (pi - 10 pi, pi] by whole steps of 10 pi.
 float wrapPhase(float phase);

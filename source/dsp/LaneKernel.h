@@ -1,0 +1,436 @@
+// The signal path's loops, written once over a lane type (Lanes.h): with
+// ScalarLane they run one ChannelProcessor, with PairLane two in lock step.
+//
+// Each loop takes the processors' states into local values, runs, and writes
+// them back, so that the states stay in registers. A state held as a Double
+// always holds a float's value.
+//
+// The core is software-pipelined: one step of the loop runs the last stage of
+// one sample beside the earlier stages of the four samples after it, so that
+// the processor always has independent work while a sample's long chain of
+// dependent operations (filter sections, saturator division) completes. Each
+// stage still runs its samples in order and on the same values as the plain
+// sample-by-sample loop, so the results are the same bits.
+#pragma once
+
+#include "ChannelProcessor.h"
+#include "Lanes.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+template <class L>
+using Channels = ChannelProcessor* const (&)[L::kWidth];
+
+// One section of a lowpass: s + (x - s) * c, the new state rounded to a
+// float; gives the float and keeps its value in s.
+template <class L>
+typename L::Float section(typename L::Double& s, typename L::Double x, typename L::Double c)
+{
+    const typename L::Float rounded = L::narrow(s + (x - s) * c);
+    s = L::widen(rounded);
+    return rounded;
+}
+
+template <class L>
+struct CoreState {
+    using Double = typename L::Double;
+    using Float = typename L::Float;
+
+    Double envelope0, envelope1, smoothed, dc0, dc1, dc2;
+    Float ramp, step;
+    int countdown; // the same in every lane
+
+    explicit CoreState(Channels<L> channels)
+    {
+        float v[8][L::kWidth];
+        for (int l = 0; l < L::kWidth; ++l) {
+            const ChannelProcessor& p = *channels[l];
+            v[0][l] = p.envelope.states[0];
+            v[1][l] = p.envelope.states[1];
+            v[2][l] = p.biasSmoother.states[0];
+            v[3][l] = p.biasRamp;
+            v[4][l] = p.biasStep;
+            v[5][l] = p.dcTracker.states[0];
+            v[6][l] = p.dcTracker.states[1];
+            v[7][l] = p.dcTracker.states[2];
+        }
+        envelope0 = L::widen(L::fromFloats(v[0]));
+        envelope1 = L::widen(L::fromFloats(v[1]));
+        smoothed = L::widen(L::fromFloats(v[2]));
+        ramp = L::fromFloats(v[3]);
+        step = L::fromFloats(v[4]);
+        dc0 = L::widen(L::fromFloats(v[5]));
+        dc1 = L::widen(L::fromFloats(v[6]));
+        dc2 = L::widen(L::fromFloats(v[7]));
+        countdown = channels[0]->updateCountdown;
+    }
+
+    void store(Channels<L> channels) const
+    {
+        float v[8][L::kWidth];
+        L::toFloats(L::narrow(envelope0), v[0]);
+        L::toFloats(L::narrow(envelope1), v[1]);
+        L::toFloats(L::narrow(smoothed), v[2]);
+        L::toFloats(ramp, v[3]);
+        L::toFloats(step, v[4]);
+        L::toFloats(L::narrow(dc0), v[5]);
+        L::toFloats(L::narrow(dc1), v[6]);
+        L::toFloats(L::narrow(dc2), v[7]);
+        for (int l = 0; l < L::kWidth; ++l) {
+            ChannelProcessor& p = *channels[l];
+            p.envelope.states = {v[0][l], v[1][l]};
+            p.biasSmoother.states = {v[2][l]};
+            p.biasRamp = v[3][l];
+            p.biasStep = v[4][l];
+            p.dcTracker.states = {v[5][l], v[6][l], v[7][l]};
+            p.updateCountdown = countdown;
+        }
+    }
+};
+
+// What one run of the core holds fixed: the working quantities at the start
+// of the run and the rate it runs at.
+template <class L>
+struct CoreConstants {
+    typename L::Double coefficient;
+    typename L::Float drive, gain;
+    float depth, offset, increment;
+
+    // Maps the record's raw values through the first channel's cache and sets
+    // every channel's section coefficient.
+    CoreConstants(Channels<L> channels, const ProgramRecord& record, float rate)
+    {
+        const CoreSettings s = channels[0]->curves.settings(record, rate);
+        coefficient = L::all(s.coefficient);
+        drive = L::allFloat(s.drive);
+        gain = L::allFloat(s.gain);
+        depth = s.depth;
+        offset = s.offset;
+        increment = s.increment;
+        for (int l = 0; l < L::kWidth; ++l) {
+            channels[l]->envelope.coefficient = s.coefficient;
+            channels[l]->biasSmoother.coefficient = s.coefficient;
+            channels[l]->dcTracker.coefficient = s.coefficient;
+        }
+    }
+};
+
+// The LFO of each channel, stepped on every 32 samples; each step gives the
+// bias weight offset + depth * cos(phase). A run of the core knows how many
+// steps fall within it, so the weights are worked out ahead, a batch at a
+// time, outside the sample loop: the loop then only reads them.
+template <class L>
+class LfoWeights {
+public:
+    static constexpr int kBatch = 32;
+
+    // Wraps each channel's phase, as every run of the core starts with.
+    explicit LfoWeights(Channels<L> channels)
+    {
+        for (int l = 0; l < L::kWidth; ++l)
+            phase[l] = wrapPhase(channels[l]->lfoPhase);
+    }
+
+    void store(Channels<L> channels) const
+    {
+        for (int l = 0; l < L::kWidth; ++l)
+            channels[l]->lfoPhase = phase[l];
+    }
+
+    // Prepares the weights of the next `steps` steps.
+    void expect(long steps, const CoreConstants<L>& k) noexcept
+    {
+        remaining = steps;
+        increment = k.increment;
+        depth = k.depth;
+        offset = k.offset;
+        next = filled = 0;
+    }
+
+    typename L::Float take() noexcept
+    {
+        if (next == filled)
+            refill();
+        return L::fromFloats(weights[next++]);
+    }
+
+    // The number of updates in count samples when the next comes after
+    // countdown samples.
+    static long updatesWithin(int count, int countdown)
+    {
+        if (countdown < 0 || count <= countdown)
+            return 0;
+        return (count - 1 - countdown) / ChannelProcessor::kUpdateInterval + 1;
+    }
+
+private:
+    [[gnu::noinline]] void refill() noexcept
+    {
+        // At least one: a step the count did not foresee is still taken in order.
+        const int n = remaining <= 0 ? 1 : remaining < kBatch ? static_cast<int>(remaining) : kBatch;
+        for (int i = 0; i < n; ++i) {
+            for (int l = 0; l < L::kWidth; ++l) {
+                phase[l] = static_cast<float>(static_cast<double>(phase[l]) + static_cast<double>(increment));
+                // Channels usually share their phase; one cosine then serves both.
+                if (l > 0 && std::bit_cast<std::uint32_t>(phase[l]) == std::bit_cast<std::uint32_t>(phase[l - 1])) {
+                    weights[i][l] = weights[i][l - 1];
+                } else {
+                    const float k = static_cast<float>(std::cos(static_cast<double>(phase[l])));
+                    weights[i][l] = offset + depth * k;
+                }
+            }
+        }
+        remaining -= n;
+        next = 0;
+        filled = n;
+    }
+
+    float phase[L::kWidth];
+    float weights[kBatch][L::kWidth];
+    long remaining = 0;
+    int next = 0, filled = 0;
+    float increment = 0.0f, depth = 0.0f, offset = 0.0f;
+};
+
+// The core as a pipeline of five stages; step m runs
+//   stage 4 (last DC section, output gain) on sample m - 4,
+//   stage 3 (middle DC section)            on sample m - 3,
+//   stage 2 (first DC section)             on sample m - 2,
+//   stage 1 (saturator)                    on sample m - 1,
+//   stage 0 (envelope, bias, drive)        on sample m,
+// in that order, so that each stage reads what the stage before it left one
+// step earlier before that stage overwrites it.
+template <class L>
+struct CorePipeline {
+    using Double = typename L::Double;
+    using Float = typename L::Float;
+
+    CoreState<L>& s;
+    LfoWeights<L>& lfo;
+    const CoreConstants<L>& k;
+    Float driven{};         // stage 0 to stage 1
+    Double saturatedWide{}; // stage 1 to stage 2
+    Float saturated[3]{};   // stage 1 to stage 4: samples m - 2, m - 3, m - 4
+
+    // Runs step m of samples 0 to count - 1, with x the input of sample m.
+    // Guarded, a stage runs only if its sample is one of them. Gives the
+    // output of sample m - 4.
+    template <bool guarded>
+    Float step(int m, int count, Float x, Double xWide) noexcept
+    {
+        const auto live = [&](int stage) { return !guarded || (m - stage >= 0 && m - stage < count); };
+        const Double c = k.coefficient;
+        Float output{};
+        if (live(4)) {
+            const Float tracked = section<L>(s.dc2, s.dc1, c);
+            output = k.gain * (saturated[2] - tracked);
+        }
+        if (live(3))
+            section<L>(s.dc1, s.dc0, c);
+        if (live(2))
+            section<L>(s.dc0, saturatedWide, c);
+        saturated[2] = saturated[1];
+        saturated[1] = saturated[0];
+        if (live(1)) {
+            const Double one = L::all(1.0);
+            saturated[0] = L::copySign(L::narrow(one - one / (L::abs(L::widen(driven)) + one)), driven);
+            saturatedWide = L::widen(saturated[0]);
+        }
+        if (live(0)) {
+            section<L>(s.envelope0, L::abs(xWide), c);
+            section<L>(s.envelope1, s.envelope0, c);
+            if (s.countdown == 0) {
+                const Float target = L::narrow(s.envelope1) * lfo.take();
+                s.step = L::narrow((L::widen(target) - L::widen(s.ramp)) * L::all(0.03125));
+                s.countdown = ChannelProcessor::kUpdateInterval;
+            }
+            --s.countdown;
+            const Float bias = section<L>(s.smoothed, L::widen(s.ramp), c);
+            s.ramp = s.ramp + s.step;
+            driven = k.drive * (bias + x);
+        }
+        return output;
+    }
+};
+
+template <class L, ChannelProcessor::Store store>
+inline void storeSample(typename L::Float y, float* const* outputs, int i)
+{
+    if constexpr (store == ChannelProcessor::Store::replace)
+        L::store(y, outputs, i);
+    else
+        L::store(L::load(outputs, i) + y, outputs, i);
+}
+
+// The core over count samples at rate.
+template <class L, ChannelProcessor::Store store>
+void runCoreLanes(Channels<L> channels, const float* const* inputs, float* const* outputs, int count,
+                  const ProgramRecord& record, float rate) noexcept
+{
+    CoreState<L> s(channels);
+    LfoWeights<L> lfo(channels);
+    const CoreConstants<L> k(channels, record, rate);
+    lfo.expect(LfoWeights<L>::updatesWithin(count, s.countdown), k);
+    CorePipeline<L> pipe{s, lfo, k};
+
+    constexpr int kDepth = 4;
+    int m = 0;
+    const auto guardedStep = [&] {
+        const typename L::Float x = m < count ? L::load(inputs, m) : typename L::Float{};
+        const typename L::Float y = pipe.template step<true>(m, count, x, L::widen(x));
+        if (m >= kDepth)
+            storeSample<L, store>(y, outputs, m - kDepth);
+        ++m;
+    };
+    while (m < kDepth && m < count)
+        guardedStep();
+    for (; m < count; ++m) {
+        const typename L::Float x = L::load(inputs, m);
+        storeSample<L, store>(pipe.template step<false>(m, count, x, L::widen(x)), outputs, m - kDepth);
+    }
+    while (m < count + kDepth)
+        guardedStep();
+
+    s.store(channels);
+    lfo.store(channels);
+}
+
+template <class L>
+struct OversamplingState {
+    using Double = typename L::Double;
+
+    Double previous, up0, up1, down0, down1, down2;
+
+    explicit OversamplingState(Channels<L> channels)
+    {
+        float v[6][L::kWidth];
+        for (int l = 0; l < L::kWidth; ++l) {
+            const ChannelProcessor& p = *channels[l];
+            v[0][l] = p.upsampler.previous;
+            v[1][l] = p.upsampler.filter.states[0];
+            v[2][l] = p.upsampler.filter.states[1];
+            v[3][l] = p.decimator.filter.states[0];
+            v[4][l] = p.decimator.filter.states[1];
+            v[5][l] = p.decimator.filter.states[2];
+        }
+        previous = L::widen(L::fromFloats(v[0]));
+        up0 = L::widen(L::fromFloats(v[1]));
+        up1 = L::widen(L::fromFloats(v[2]));
+        down0 = L::widen(L::fromFloats(v[3]));
+        down1 = L::widen(L::fromFloats(v[4]));
+        down2 = L::widen(L::fromFloats(v[5]));
+    }
+
+    void store(Channels<L> channels) const
+    {
+        float v[6][L::kWidth];
+        L::toFloats(L::narrow(previous), v[0]);
+        L::toFloats(L::narrow(up0), v[1]);
+        L::toFloats(L::narrow(up1), v[2]);
+        L::toFloats(L::narrow(down0), v[3]);
+        L::toFloats(L::narrow(down1), v[4]);
+        L::toFloats(L::narrow(down2), v[5]);
+        for (int l = 0; l < L::kWidth; ++l) {
+            ChannelProcessor& p = *channels[l];
+            p.upsampler.previous = v[0][l];
+            p.upsampler.filter.states = {v[1][l], v[2][l]};
+            p.decimator.filter.states = {v[3][l], v[4][l], v[5][l]};
+        }
+    }
+};
+
+// One chunk of at most kMaxChunk samples, four times oversampled: each
+// sample is stepped up into four sub-samples, which run through the core at
+// rate4 and are decimated back into one output sample. Sub-sample m is
+// stepped up one step before the core takes it and decimated one step after
+// the core gives it, so the upsampler and decimator also work beside the core.
+template <class L, ChannelProcessor::Store store>
+void runOversampledChunk(Channels<L> channels, CoreState<L>& s, LfoWeights<L>& lfo, OversamplingState<L>& o,
+                         const float* const* inputs, float* const* outputs, int n, const ProgramRecord& record,
+                         float rate4) noexcept
+{
+    using Double = typename L::Double;
+    using Float = typename L::Float;
+    constexpr int kFactor = ChannelProcessor::kOversampling;
+    constexpr int kDepth = 4;
+    const Double upCoefficient = L::all(channels[0]->upsampler.filter.coefficient);
+    const Double downCoefficient = L::all(channels[0]->decimator.filter.coefficient);
+    const Double quarter = L::all(1.0 / kFactor);
+
+    const CoreConstants<L> k(channels, record, rate4);
+    const int subs = kFactor * n;
+    lfo.expect(LfoWeights<L>::updatesWithin(subs, s.countdown), k);
+    CorePipeline<L> pipe{s, lfo, k};
+
+    Double stepUp{};
+    Float sub{};
+    Double subWide{};
+    Float core{};
+    // The upsampler's sub-sample u, which starts a new input sample every
+    // four; then the decimator's sub-sample d, which ends an output sample.
+    const auto upsample = [&](int u) {
+        if (u % kFactor == 0)
+            stepUp = L::widen(L::narrow((L::widen(L::load(inputs, u / kFactor)) - o.previous) * quarter));
+        section<L>(o.up0, o.previous, upCoefficient);
+        sub = section<L>(o.up1, o.up0, upCoefficient);
+        subWide = o.up1;
+        o.previous = L::widen(L::narrow(o.previous + stepUp));
+    };
+    const auto decimate = [&](int d) {
+        section<L>(o.down0, L::widen(core), downCoefficient);
+        section<L>(o.down1, o.down0, downCoefficient);
+        const Float y = section<L>(o.down2, o.down1, downCoefficient);
+        if (d % kFactor == kFactor - 1)
+            storeSample<L, store>(y, outputs, d / kFactor);
+    };
+    // Step m: decimate sub-sample m - kDepth - 1, run the core on m (giving
+    // m - kDepth), step up m + 1.
+    const auto guardedStep = [&](int m) {
+        if (m - kDepth - 1 >= 0 && m - kDepth - 1 < subs)
+            decimate(m - kDepth - 1);
+        core = pipe.template step<true>(m, subs, sub, subWide);
+        if (m + 1 < subs)
+            upsample(m + 1);
+    };
+
+    upsample(0);
+    int m = 0;
+    for (; m <= kDepth && m < subs - 1; ++m)
+        guardedStep(m);
+    for (; m < subs - 1; ++m) {
+        decimate(m - kDepth - 1);
+        core = pipe.template step<false>(m, subs, sub, subWide);
+        upsample(m + 1);
+    }
+    for (; m <= subs + kDepth; ++m)
+        guardedStep(m);
+}
+
+// Four times oversampled, in chunks of at most kMaxChunk samples; the core's
+// raw values are read at the start of every chunk.
+template <class L, ChannelProcessor::Store store>
+void runOversampledLanes(Channels<L> channels, const float* const* inputs, float* const* outputs, int count,
+                         const ProgramRecord& record, float sampleRate) noexcept
+{
+    if (count <= 0)
+        return;
+    const float rate4 = static_cast<float>(static_cast<double>(sampleRate) * ChannelProcessor::kOversampling);
+    CoreState<L> s(channels);
+    OversamplingState<L> o(channels);
+    for (int start = 0; start < count; start += ChannelProcessor::kMaxChunk) {
+        const int n = count - start < ChannelProcessor::kMaxChunk ? count - start : ChannelProcessor::kMaxChunk;
+        const float* chunkInputs[L::kWidth];
+        float* chunkOutputs[L::kWidth];
+        for (int l = 0; l < L::kWidth; ++l) {
+            chunkInputs[l] = inputs[l] + start;
+            chunkOutputs[l] = outputs[l] + start;
+        }
+        LfoWeights<L> lfo(channels);
+        runOversampledChunk<L, store>(channels, s, lfo, o, chunkInputs, chunkOutputs, n, record, rate4);
+        lfo.store(channels);
+    }
+    s.store(channels);
+    o.store(channels);
+}

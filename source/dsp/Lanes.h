@@ -1,0 +1,86 @@
+// The arithmetic of the signal path on one channel (ScalarLane) or on two
+// channels at once (PairLane: channel 0 in the low lane of an SSE2 register,
+// channel 1 in the next). Each offers the same types and operations:
+//
+//   Double   values in double precision, with + - * / and abs;
+//   Float    values in single precision, with + - * and copySign;
+//   narrow   rounds a Double to the nearest Float; widen is exact;
+//   all      one value in every lane;
+//   load, store   sample i of each channel's buffer.
+//
+// Every operation is the IEEE operation of its precision, so one loop body
+// written over a lane type gives the same bits with either. A sum, difference
+// or product of two floats computed in double and rounded to float is the
+// float operation's result, since a double holds more than twice a float's
+// digits; the loops use the float operation there.
+#pragma once
+
+#include "StrictFloatingPoint.h"
+
+#include <emmintrin.h>
+
+#include <cmath>
+
+struct ScalarLane {
+    static constexpr int kWidth = 1;
+    using Double = double;
+    using Float = float;
+
+    static Double all(double x) { return x; }
+    static Float allFloat(float x) { return x; }
+    static Float narrow(Double x) { return static_cast<float>(x); }
+    static Double widen(Float x) { return x; }
+    static Double abs(Double x) { return std::fabs(x); }
+    static Float copySign(Float magnitude, Float sign) { return std::copysign(magnitude, sign); }
+
+    static Float fromFloats(const float (&x)[kWidth]) { return x[0]; }
+    static void toFloats(Float v, float (&x)[kWidth]) { x[0] = v; }
+    static Float load(const float* const* buffers, int i) { return buffers[0][i]; }
+    static void store(Float v, float* const* buffers, int i) { buffers[0][i] = v; }
+};
+
+struct PairLane {
+    static constexpr int kWidth = 2;
+
+    struct Double {
+        __m128d v;
+    };
+    struct Float {
+        __m128 v; // the two lower lanes
+    };
+
+    static Double all(double x) { return {_mm_set1_pd(x)}; }
+    static Float allFloat(float x) { return {_mm_set1_ps(x)}; }
+    static Float narrow(Double x) { return {_mm_cvtpd_ps(x.v)}; }
+    static Double widen(Float x) { return {_mm_cvtps_pd(x.v)}; }
+    static Double abs(Double x) { return {_mm_andnot_pd(_mm_set1_pd(-0.0), x.v)}; }
+    static Float copySign(Float magnitude, Float sign)
+    {
+        const __m128 signBit = _mm_set1_ps(-0.0f);
+        return {_mm_or_ps(_mm_andnot_ps(signBit, magnitude.v), _mm_and_ps(signBit, sign.v))};
+    }
+
+    static Float fromFloats(const float (&x)[kWidth]) { return {_mm_setr_ps(x[0], x[1], 0.0f, 0.0f)}; }
+    static void toFloats(Float v, float (&x)[kWidth])
+    {
+        _mm_store_ss(&x[0], v.v);
+        _mm_store_ss(&x[1], _mm_shuffle_ps(v.v, v.v, _MM_SHUFFLE(1, 1, 1, 1)));
+    }
+    static Float load(const float* const* buffers, int i)
+    {
+        return {_mm_unpacklo_ps(_mm_load_ss(buffers[0] + i), _mm_load_ss(buffers[1] + i))};
+    }
+    static void store(Float v, float* const* buffers, int i)
+    {
+        _mm_store_ss(buffers[0] + i, v.v);
+        _mm_store_ss(buffers[1] + i, _mm_shuffle_ps(v.v, v.v, _MM_SHUFFLE(1, 1, 1, 1)));
+    }
+};
+
+inline PairLane::Double operator+(PairLane::Double a, PairLane::Double b) { return {_mm_add_pd(a.v, b.v)}; }
+inline PairLane::Double operator-(PairLane::Double a, PairLane::Double b) { return {_mm_sub_pd(a.v, b.v)}; }
+inline PairLane::Double operator*(PairLane::Double a, PairLane::Double b) { return {_mm_mul_pd(a.v, b.v)}; }
+inline PairLane::Double operator/(PairLane::Double a, PairLane::Double b) { return {_mm_div_pd(a.v, b.v)}; }
+inline PairLane::Float operator+(PairLane::Float a, PairLane::Float b) { return {_mm_add_ps(a.v, b.v)}; }
+inline PairLane::Float operator-(PairLane::Float a, PairLane::Float b) { return {_mm_sub_ps(a.v, b.v)}; }
+inline PairLane::Float operator*(PairLane::Float a, PairLane::Float b) { return {_mm_mul_ps(a.v, b.v)}; }
