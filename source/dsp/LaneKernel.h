@@ -194,63 +194,105 @@ private:
     float increment = 0.0f, depth = 0.0f, offset = 0.0f;
 };
 
-// The core as a pipeline of five stages; step m runs
-//   stage 4 (last DC section, output gain) on sample m - 4,
-//   stage 3 (middle DC section)            on sample m - 3,
-//   stage 2 (first DC section)             on sample m - 2,
-//   stage 1 (saturator)                    on sample m - 1,
-//   stage 0 (envelope, bias, drive)        on sample m,
-// in that order, so that each stage reads what the stage before it left one
-// step earlier before that stage overwrites it.
-template <class L>
+// The core in five stages:
+//   stage 0: envelope, LFO update, bias, drive;
+//   stage 1: saturator;
+//   stages 2, 3, 4: the DC tracker's sections; stage 4 also subtracts the DC
+//   and applies the output gain.
+// sample() runs them in order on one sample.
+//
+// A product of two floats is the same float whether the float multiplication
+// or the double one rounded to float computes it; but the float one is many
+// times slower when an operand is subnormal, as the signal's are once the
+// states have decayed in silence. With tinyStates the two products of each
+// sample are taken in double. step() runs them as a pipeline:
+// step m runs stage 4 on sample m - 4, stage 3 on m - 3, and so on down to
+// stage 0 on sample m, in that order, so that each stage reads what the stage
+// before it left one step earlier before that stage runs again.
+template <class L, bool tinyStates>
 struct CorePipeline {
     using Double = typename L::Double;
     using Float = typename L::Float;
+    static constexpr int kDepth = 4;
+
+    static Float multiply(Float a, Float b) noexcept
+    {
+        if constexpr (tinyStates)
+            return L::narrow(L::widen(a) * L::widen(b));
+        else
+            return a * b;
+    }
 
     CoreState<L>& s;
     LfoWeights<L>& lfo;
     const CoreConstants<L>& k;
     Float driven{};         // stage 0 to stage 1
     Double saturatedWide{}; // stage 1 to stage 2
-    Float saturated[3]{};   // stage 1 to stage 4: samples m - 2, m - 3, m - 4
+    Float saturated[3]{};   // stage 1 to stage 4, samples m - 2, m - 3, m - 4
 
-    // Runs step m of samples 0 to count - 1, with x the input of sample m.
+    Float stage0(Float x, Double xWide) noexcept
+    {
+        const Double c = k.coefficient;
+        section<L>(s.envelope0, L::abs(xWide), c);
+        section<L>(s.envelope1, s.envelope0, c);
+        if (s.countdown == 0) {
+            const Float target = L::narrow(s.envelope1) * lfo.take();
+            s.step = L::narrow((L::widen(target) - L::widen(s.ramp)) * L::all(0.03125));
+            s.countdown = ChannelProcessor::kUpdateInterval;
+        }
+        --s.countdown;
+        const Float bias = section<L>(s.smoothed, L::widen(s.ramp), c);
+        s.ramp = s.ramp + s.step;
+        return multiply(k.drive, bias + x);
+    }
+
+    static Float stage1(Float y, Double& wide) noexcept
+    {
+        const Double one = L::all(1.0);
+        const Float saturated = L::copySign(L::narrow(one - one / (L::abs(L::widen(y)) + one)), y);
+        wide = L::widen(saturated);
+        return saturated;
+    }
+
+    void stage2(Double saturated) noexcept { section<L>(s.dc0, saturated, k.coefficient); }
+    void stage3() noexcept { section<L>(s.dc1, s.dc0, k.coefficient); }
+
+    Float stage4(Float saturated) noexcept
+    {
+        const Float tracked = section<L>(s.dc2, s.dc1, k.coefficient);
+        return multiply(k.gain, saturated - tracked);
+    }
+
+    // One sample, all stages in order.
+    Float sample(Float x, Double xWide) noexcept
+    {
+        Double wide;
+        const Float saturated = stage1(stage0(x, xWide), wide);
+        stage2(wide);
+        stage3();
+        return stage4(saturated);
+    }
+
+    // Step m of samples 0 to count - 1, with x the input of sample m.
     // Guarded, a stage runs only if its sample is one of them. Gives the
     // output of sample m - 4.
     template <bool guarded>
     Float step(int m, int count, Float x, Double xWide) noexcept
     {
         const auto live = [&](int stage) { return !guarded || (m - stage >= 0 && m - stage < count); };
-        const Double c = k.coefficient;
         Float output{};
-        if (live(4)) {
-            const Float tracked = section<L>(s.dc2, s.dc1, c);
-            output = k.gain * (saturated[2] - tracked);
-        }
+        if (live(4))
+            output = stage4(saturated[2]);
         if (live(3))
-            section<L>(s.dc1, s.dc0, c);
+            stage3();
         if (live(2))
-            section<L>(s.dc0, saturatedWide, c);
+            stage2(saturatedWide);
         saturated[2] = saturated[1];
         saturated[1] = saturated[0];
-        if (live(1)) {
-            const Double one = L::all(1.0);
-            saturated[0] = L::copySign(L::narrow(one - one / (L::abs(L::widen(driven)) + one)), driven);
-            saturatedWide = L::widen(saturated[0]);
-        }
-        if (live(0)) {
-            section<L>(s.envelope0, L::abs(xWide), c);
-            section<L>(s.envelope1, s.envelope0, c);
-            if (s.countdown == 0) {
-                const Float target = L::narrow(s.envelope1) * lfo.take();
-                s.step = L::narrow((L::widen(target) - L::widen(s.ramp)) * L::all(0.03125));
-                s.countdown = ChannelProcessor::kUpdateInterval;
-            }
-            --s.countdown;
-            const Float bias = section<L>(s.smoothed, L::widen(s.ramp), c);
-            s.ramp = s.ramp + s.step;
-            driven = k.drive * (bias + x);
-        }
+        if (live(1))
+            saturated[0] = stage1(driven, saturatedWide);
+        if (live(0))
+            driven = stage0(x, xWide);
         return output;
     }
 };
@@ -264,6 +306,43 @@ inline void storeSample(typename L::Float y, float* const* outputs, int i)
         L::store(L::load(outputs, i) + y, outputs, i);
 }
 
+// Blocks shorter than this run sample by sample: filling and draining the
+// pipeline would cost them more than it saves.
+constexpr int kShortBlock = 8;
+
+template <class L, bool tinyStates, ChannelProcessor::Store store>
+[[gnu::always_inline]] inline void runCorePipeline(CorePipeline<L, tinyStates>& pipe, const float* const* inputs, float* const* outputs,
+                     int count) noexcept
+{
+    using Float = typename L::Float;
+    constexpr int kDepth = CorePipeline<L, tinyStates>::kDepth;
+    if (count < kShortBlock) {
+        for (int i = 0; i < count; ++i) {
+            const Float x = L::load(inputs, i);
+            storeSample<L, store>(pipe.sample(x, L::widen(x)), outputs, i);
+        }
+        return;
+    }
+    int m = 0;
+    for (; m < kDepth; ++m) {
+        const Float x = L::load(inputs, m);
+        pipe.template step<true>(m, count, x, L::widen(x));
+    }
+    for (; m < count; ++m) {
+        const Float x = L::load(inputs, m);
+        storeSample<L, store>(pipe.template step<false>(m, count, x, L::widen(x)), outputs, m - kDepth);
+    }
+    for (; m < count + kDepth; ++m)
+        storeSample<L, store>(pipe.template step<true>(m, count, Float{}, typename L::Double{}), outputs, m - kDepth);
+}
+
+// Whether the states have decayed far enough for the signal to turn subnormal.
+template <class L>
+bool tinyStates(const CoreState<L>& s)
+{
+    return L::anyTiny(s.smoothed) || L::anyTiny(s.dc2);
+}
+
 // The core over count samples at rate.
 template <class L, ChannelProcessor::Store store>
 void runCoreLanes(Channels<L> channels, const float* const* inputs, float* const* outputs, int count,
@@ -273,26 +352,13 @@ void runCoreLanes(Channels<L> channels, const float* const* inputs, float* const
     LfoWeights<L> lfo(channels);
     const CoreConstants<L> k(channels, record, rate);
     lfo.expect(LfoWeights<L>::updatesWithin(count, s.countdown), k);
-    CorePipeline<L> pipe{s, lfo, k};
-
-    constexpr int kDepth = 4;
-    int m = 0;
-    const auto guardedStep = [&] {
-        const typename L::Float x = m < count ? L::load(inputs, m) : typename L::Float{};
-        const typename L::Float y = pipe.template step<true>(m, count, x, L::widen(x));
-        if (m >= kDepth)
-            storeSample<L, store>(y, outputs, m - kDepth);
-        ++m;
-    };
-    while (m < kDepth && m < count)
-        guardedStep();
-    for (; m < count; ++m) {
-        const typename L::Float x = L::load(inputs, m);
-        storeSample<L, store>(pipe.template step<false>(m, count, x, L::widen(x)), outputs, m - kDepth);
+    if (tinyStates(s)) {
+        CorePipeline<L, true> pipe{s, lfo, k};
+        runCorePipeline<L, true, store>(pipe, inputs, outputs, count);
+    } else {
+        CorePipeline<L, false> pipe{s, lfo, k};
+        runCorePipeline<L, false, store>(pipe, inputs, outputs, count);
     }
-    while (m < count + kDepth)
-        guardedStep();
-
     s.store(channels);
     lfo.store(channels);
 }
@@ -346,7 +412,7 @@ struct OversamplingState {
 // rate4 and are decimated back into one output sample. Sub-sample m is
 // stepped up one step before the core takes it and decimated one step after
 // the core gives it, so the upsampler and decimator also work beside the core.
-template <class L, ChannelProcessor::Store store>
+template <class L, bool tiny, ChannelProcessor::Store store>
 void runOversampledChunk(Channels<L> channels, CoreState<L>& s, LfoWeights<L>& lfo, OversamplingState<L>& o,
                          const float* const* inputs, float* const* outputs, int n, const ProgramRecord& record,
                          float rate4) noexcept
@@ -354,7 +420,7 @@ void runOversampledChunk(Channels<L> channels, CoreState<L>& s, LfoWeights<L>& l
     using Double = typename L::Double;
     using Float = typename L::Float;
     constexpr int kFactor = ChannelProcessor::kOversampling;
-    constexpr int kDepth = 4;
+    constexpr int kDepth = CorePipeline<L, tiny>::kDepth;
     const Double upCoefficient = L::all(channels[0]->upsampler.filter.coefficient);
     const Double downCoefficient = L::all(channels[0]->decimator.filter.coefficient);
     const Double quarter = L::all(1.0 / kFactor);
@@ -362,7 +428,7 @@ void runOversampledChunk(Channels<L> channels, CoreState<L>& s, LfoWeights<L>& l
     const CoreConstants<L> k(channels, record, rate4);
     const int subs = kFactor * n;
     lfo.expect(LfoWeights<L>::updatesWithin(subs, s.countdown), k);
-    CorePipeline<L> pipe{s, lfo, k};
+    CorePipeline<L, tiny> pipe{s, lfo, k};
 
     Double stepUp{};
     Float sub{};
@@ -428,7 +494,10 @@ void runOversampledLanes(Channels<L> channels, const float* const* inputs, float
             chunkOutputs[l] = outputs[l] + start;
         }
         LfoWeights<L> lfo(channels);
-        runOversampledChunk<L, store>(channels, s, lfo, o, chunkInputs, chunkOutputs, n, record, rate4);
+        if (tinyStates(s))
+            runOversampledChunk<L, true, store>(channels, s, lfo, o, chunkInputs, chunkOutputs, n, record, rate4);
+        else
+            runOversampledChunk<L, false, store>(channels, s, lfo, o, chunkInputs, chunkOutputs, n, record, rate4);
         lfo.store(channels);
     }
     s.store(channels);

@@ -6,6 +6,7 @@
 //   Float    values in single precision, with + - * and copySign;
 //   narrow   rounds a Double to the nearest Float; widen is exact;
 //   all      one value in every lane;
+//   anyTiny  whether a lane holds a value other than 0 below 2^-100 in size;
 //   load, store   sample i of each channel's buffer.
 //
 // Every operation is the IEEE operation of its precision, so one loop body
@@ -32,6 +33,7 @@ struct ScalarLane {
     static Double widen(Float x) { return x; }
     static Double abs(Double x) { return std::fabs(x); }
     static Float copySign(Float magnitude, Float sign) { return std::copysign(magnitude, sign); }
+    static bool anyTiny(Double x) { return x != 0.0 && std::fabs(x) < 0x1p-100; }
 
     static Float fromFloats(const float (&x)[kWidth]) { return x[0]; }
     static void toFloats(Float v, float (&x)[kWidth]) { x[0] = v; }
@@ -58,6 +60,13 @@ struct PairLane {
     {
         const __m128 signBit = _mm_set1_ps(-0.0f);
         return {_mm_or_ps(_mm_andnot_ps(signBit, magnitude.v), _mm_and_ps(signBit, sign.v))};
+    }
+
+    static bool anyTiny(Double x)
+    {
+        const __m128d size = abs(x).v;
+        const __m128d tiny = _mm_and_pd(_mm_cmplt_pd(size, _mm_set1_pd(0x1p-100)), _mm_cmpneq_pd(size, _mm_setzero_pd()));
+        return _mm_movemask_pd(tiny) != 0;
     }
 
     static Float fromFloats(const float (&x)[kWidth]) { return {_mm_setr_ps(x[0], x[1], 0.0f, 0.0f)}; }
