@@ -77,7 +77,7 @@ else
 fi
 
 if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed"
+  echo "some checks failed"
   exit 1
 fi
 echo "all checks passed"
