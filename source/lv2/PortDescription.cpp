@@ -4,6 +4,7 @@
 #include "Ports.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <string>
 
