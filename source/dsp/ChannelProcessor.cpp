@@ -24,7 +24,7 @@ bool overwritesLaterInput(const float* input, const float* output, int count)
 
 } // namespace
 
-float wrapPhase(float phase)
+float wrapOutlyingPhase(float phase)
 {
     if (!std::isfinite(phase))
         return 0.0f;
@@ -92,7 +92,12 @@ void ChannelProcessor::runCore(const float* input, float* output, int count, con
     ChannelProcessor* const channels[1] = {this};
     const float* const inputs[1] = {input};
     float* const outputs[1] = {output};
-    runCoreLanes<ScalarLane, store>(channels, inputs, outputs, count, record, rate);
+    // The pipelined loop reads a few samples ahead of what it writes; an
+    // output that overwrites input still to be read takes the plain loop.
+    if (overwritesLaterInput(input, output, count))
+        runCoreLanes<ScalarLane, store, CoreLoop::sampleBySample>(channels, inputs, outputs, count, record, rate);
+    else
+        runCoreLanes<ScalarLane, store>(channels, inputs, outputs, count, record, rate);
 }
 
 template void ChannelProcessor::runCore<ChannelProcessor::Store::replace>(const float*, float*, int,

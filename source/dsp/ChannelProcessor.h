@@ -10,6 +10,7 @@
 #include "Upsampler.h"
 
 #include <array>
+#include <limits>
 
 class ChannelProcessor {
 public:
@@ -52,8 +53,14 @@ private:
                             const ProgramRecord& record, float sampleRate) noexcept;
 };
 
-// Brings a phase above pi back into (pi - 10 pi, pi] by whole steps of 10 pi.
-float wrapPhase(float phase);
+// Brings a phase above pi back into (pi - 10 pi, pi] by whole steps of 10 pi;
+// a phase that is not finite starts again at 0.
+float wrapOutlyingPhase(float phase);
+inline float wrapPhase(float phase)
+{
+    constexpr float kPi = 3.1415927f;
+    return phase <= kPi && phase >= -std::numeric_limits<float>::max() ? phase : wrapOutlyingPhase(phase);
+}
 
 // sign(y) * (1 - 1 / (|y| + 1)), the difference rounded once.
 float saturate(float y);

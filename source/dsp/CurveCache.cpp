@@ -1,9 +1,12 @@
 #include "CurveCache.h"
 
+#include "FloatingPointMode.h"
+
 namespace {
 
 constexpr float kPhaseScale = 201.056f;
 constexpr float kMaxCoefficient = 0.9f;
+constexpr float kDefaultRate = 44100.0f;
 
 } // namespace
 
@@ -15,29 +18,35 @@ float sectionCoefficient(float rate)
 
 CurveCache::CurveCache()
 {
-    for (int i = 0; i < kCurves; ++i) {
-        rawBits[i] = std::bit_cast<std::uint32_t>(0.0f);
-        mapped[i] = ::mapped(i, 0.0f);
-    }
-    rateBits = std::bit_cast<std::uint32_t>(1.0f);
-    coefficient = sectionCoefficient(1.0f);
-    phaseScale = static_cast<double>(kPhaseScale);
+    Key defaults;
+    const ProgramRecord record;
+    for (int i = 0; i < kCurves; ++i)
+        defaults.bits[i] = std::bit_cast<std::uint32_t>(record.value(i));
+    defaults.bits[kCurves] = std::bit_cast<std::uint32_t>(kDefaultRate);
+    // Every part counts as changed the first time.
+    for (int i = 0; i <= kCurves; ++i)
+        current.bits[i] = ~defaults.bits[i];
+    update(defaults);
 }
 
-CoreSettings CurveCache::settings(const ProgramRecord& record, float rate) noexcept
+void CurveCache::update(const Key& key) noexcept
 {
+    const X87StatusGuard status;
+    float* const mapped[kCurves] = {&result.drive, nullptr, &result.depth, &result.offset, &result.gain};
     for (int i = 0; i < kCurves; ++i) {
-        const float raw = record.value(i);
-        if (std::bit_cast<std::uint32_t>(raw) != rawBits[i]) {
-            rawBits[i] = std::bit_cast<std::uint32_t>(raw);
-            mapped[i] = ::mapped(i, raw);
-        }
+        if (key.bits[i] == current.bits[i])
+            continue;
+        const float value = ::mapped(i, std::bit_cast<float>(key.bits[i]));
+        if (i == kLfoRate)
+            lfoRateHz = value;
+        else
+            *mapped[i] = value;
     }
-    if (std::bit_cast<std::uint32_t>(rate) != rateBits) {
-        rateBits = std::bit_cast<std::uint32_t>(rate);
-        coefficient = sectionCoefficient(rate);
+    const float rate = std::bit_cast<float>(key.bits[kCurves]);
+    if (key.bits[kCurves] != current.bits[kCurves]) {
+        result.coefficient = sectionCoefficient(rate);
         phaseScale = static_cast<double>(kPhaseScale) / static_cast<double>(rate);
     }
-    const float increment = static_cast<float>(static_cast<double>(mapped[kLfoRate]) * phaseScale);
-    return {coefficient, mapped[kDrive], mapped[kLfoDepth], mapped[kLfoOffset], mapped[kGain], increment};
+    result.increment = static_cast<float>(static_cast<double>(lfoRateHz) * phaseScale);
+    current = key;
 }

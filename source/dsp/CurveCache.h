@@ -26,14 +26,30 @@ public:
     CurveCache();
 
     // Reads each of the five raw values of record once.
-    CoreSettings settings(const ProgramRecord& record, float rate) noexcept;
+    const CoreSettings& settings(const ProgramRecord& record, float rate) noexcept
+    {
+        const Key key{{bits(record.value(0)), bits(record.value(1)), bits(record.value(2)), bits(record.value(3)),
+                       bits(record.value(4)), bits(rate)}};
+        const std::uint32_t changed = (key.bits[0] ^ current.bits[0]) | (key.bits[1] ^ current.bits[1]) |
+                                      (key.bits[2] ^ current.bits[2]) | (key.bits[3] ^ current.bits[3]) |
+                                      (key.bits[4] ^ current.bits[4]) | (key.bits[5] ^ current.bits[5]);
+        if (changed != 0)
+            update(key);
+        return result;
+    }
 
 private:
     static constexpr int kCurves = 5; // every parameter but the oversampling switch
 
-    std::uint32_t rawBits[kCurves];
-    float mapped[kCurves];
-    std::uint32_t rateBits;
-    float coefficient;
+    struct Key {
+        std::uint32_t bits[kCurves + 1]; // the raw values, then the rate
+    };
+
+    static std::uint32_t bits(float x) { return std::bit_cast<std::uint32_t>(x); }
+    [[gnu::noinline]] void update(const Key& key) noexcept;
+
+    Key current;
+    CoreSettings result;
+    float lfoRateHz;
     double phaseScale; // radians of phase per hertz of LFO rate and update
 };

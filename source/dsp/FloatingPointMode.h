@@ -3,13 +3,18 @@
 // the caller's mode back at its end. Hosts often set flush-to-zero, which
 // would change results at small magnitudes.
 //
+// Reading the SSE control register costs tens of cycles and writing it a
+// few, so the scope reads it once, writes it at the start only when the
+// caller's mode is another, and writes the caller's value back at the end
+// (which also gives back the caller's status flags).
+//
 // On Windows the mingw-w64 runtime's cos and pow compute on the x87 unit in
 // extended precision, and hosts set its control word as they like (53-bit
 // precision, unmasked exceptions). There the scope also runs in the x87 mode
 // that runtime's startup code establishes (fninit: 0x037F, 64-bit precision,
-// round to nearest, every exception masked) and gives back the caller's x87
-// environment, control word and status flags, at its end. Our code computes
-// in SSE registers, so the x87 stack is empty at both ends of the scope.
+// round to nearest, every exception masked) and gives the caller's control
+// word back at its end. The x87 status flags change only in those library
+// calls; X87StatusGuard, around them, gives the caller's flags back.
 #pragma once
 
 #include <xmmintrin.h>
@@ -17,23 +22,27 @@
 class ScopedFloatingPointMode {
 public:
     static constexpr unsigned kIeeeDefault = 0x1F80;
+    static constexpr unsigned kStatusFlags = 0x3F;
 #if defined(_WIN32)
     static constexpr unsigned short kX87RuntimeDefault = 0x037F;
 #endif
 
     ScopedFloatingPointMode() noexcept : saved(_mm_getcsr())
     {
-        _mm_setcsr(kIeeeDefault);
+        if ((saved & ~kStatusFlags) != kIeeeDefault)
+            _mm_setcsr(kIeeeDefault);
 #if defined(_WIN32)
-        __asm__ volatile("fnstenv %0" : "=m"(savedX87));
-        __asm__ volatile("fldcw %0" : : "m"(kX87RuntimeDefault));
+        __asm__ volatile("fnstcw %0" : "=m"(savedX87Control));
+        if (savedX87Control != kX87RuntimeDefault)
+            __asm__ volatile("fldcw %0" : : "m"(kX87RuntimeDefault));
 #endif
     }
 
     ~ScopedFloatingPointMode()
     {
 #if defined(_WIN32)
-        __asm__ volatile("fldenv %0" : : "m"(savedX87));
+        if (savedX87Control != kX87RuntimeDefault)
+            __asm__ volatile("fldcw %0" : : "m"(savedX87Control));
 #endif
         _mm_setcsr(saved);
     }
@@ -44,9 +53,54 @@ public:
 private:
     unsigned saved;
 #if defined(_WIN32)
-    // The 28-byte environment fnstenv stores in 32-bit protected mode.
-    struct X87Environment {
-        unsigned char bytes[28];
-    } savedX87;
+    unsigned short savedX87Control;
 #endif
+};
+
+// Around calls into the C library's mathematical functions: on Windows, the
+// x87 exception flags those calls raise are cleared again, so that the
+// caller finds the flags it had; were it to unmask an exception later, a
+// flag left set would trap at its next x87 instruction. Elsewhere the
+// library computes in SSE registers and this does nothing.
+class X87StatusGuard {
+public:
+#if defined(_WIN32)
+    // Invalid, denormal, zero-divide, overflow, underflow, precision, stack
+    // fault and the summary bit.
+    static constexpr unsigned short kExceptionFlags = 0x00FF;
+
+    X87StatusGuard() noexcept { __asm__ volatile("fnstsw %0" : "=m"(saved)); }
+
+    ~X87StatusGuard()
+    {
+        unsigned short now;
+        __asm__ volatile("fnstsw %0" : "=m"(now));
+        if ((now & kExceptionFlags) == (saved & kExceptionFlags))
+            return;
+        if ((saved & kExceptionFlags) == 0) {
+            __asm__ volatile("fnclex");
+            return;
+        }
+        // Some flags were set before: write the status word back whole. In
+        // 32-bit protected mode the environment is 28 bytes, the status word
+        // at byte 4.
+        struct {
+            unsigned short control, unused0, status, unused1;
+            unsigned char rest[20];
+        } environment;
+        __asm__ volatile("fnstenv %0" : "=m"(environment));
+        environment.status = static_cast<unsigned short>((environment.status & ~kExceptionFlags) |
+                                                         (saved & kExceptionFlags));
+        __asm__ volatile("fldenv %0" : : "m"(environment));
+    }
+
+private:
+    unsigned short saved;
+#else
+    X87StatusGuard() noexcept {}
+#endif
+
+public:
+    X87StatusGuard(const X87StatusGuard&) = delete;
+    X87StatusGuard& operator=(const X87StatusGuard&) = delete;
 };

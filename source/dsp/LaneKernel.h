@@ -14,6 +14,7 @@
 #pragma once
 
 #include "ChannelProcessor.h"
+#include "FloatingPointMode.h"
 #include "Lanes.h"
 
 #include <bit>
@@ -33,6 +34,25 @@ typename L::Float section(typename L::Double& s, typename L::Double x, typename 
     return rounded;
 }
 
+// One float field of each channel's processor, a lane each, and back.
+template <class L, class Field>
+typename L::Float gather(Channels<L> channels, Field field)
+{
+    const float* fields[L::kWidth];
+    for (int l = 0; l < L::kWidth; ++l)
+        fields[l] = &field(*channels[l]);
+    return L::load(fields, 0);
+}
+
+template <class L, class Field>
+void scatter(Channels<L> channels, Field field, typename L::Float value)
+{
+    float* fields[L::kWidth];
+    for (int l = 0; l < L::kWidth; ++l)
+        fields[l] = &field(*channels[l]);
+    L::store(value, fields, 0);
+}
+
 template <class L>
 struct CoreState {
     using Double = typename L::Double;
@@ -43,51 +63,41 @@ struct CoreState {
     int countdown; // the same in every lane
 
     explicit CoreState(Channels<L> channels)
+        : envelope0(L::widen(gather<L>(channels, envelope0Of))),
+          envelope1(L::widen(gather<L>(channels, envelope1Of))),
+          smoothed(L::widen(gather<L>(channels, smoothedOf))),
+          dc0(L::widen(gather<L>(channels, dc0Of))),
+          dc1(L::widen(gather<L>(channels, dc1Of))),
+          dc2(L::widen(gather<L>(channels, dc2Of))),
+          ramp(gather<L>(channels, rampOf)),
+          step(gather<L>(channels, stepOf)),
+          countdown(channels[0]->updateCountdown)
     {
-        float v[8][L::kWidth];
-        for (int l = 0; l < L::kWidth; ++l) {
-            const ChannelProcessor& p = *channels[l];
-            v[0][l] = p.envelope.states[0];
-            v[1][l] = p.envelope.states[1];
-            v[2][l] = p.biasSmoother.states[0];
-            v[3][l] = p.biasRamp;
-            v[4][l] = p.biasStep;
-            v[5][l] = p.dcTracker.states[0];
-            v[6][l] = p.dcTracker.states[1];
-            v[7][l] = p.dcTracker.states[2];
-        }
-        envelope0 = L::widen(L::fromFloats(v[0]));
-        envelope1 = L::widen(L::fromFloats(v[1]));
-        smoothed = L::widen(L::fromFloats(v[2]));
-        ramp = L::fromFloats(v[3]);
-        step = L::fromFloats(v[4]);
-        dc0 = L::widen(L::fromFloats(v[5]));
-        dc1 = L::widen(L::fromFloats(v[6]));
-        dc2 = L::widen(L::fromFloats(v[7]));
-        countdown = channels[0]->updateCountdown;
     }
 
     void store(Channels<L> channels) const
     {
-        float v[8][L::kWidth];
-        L::toFloats(L::narrow(envelope0), v[0]);
-        L::toFloats(L::narrow(envelope1), v[1]);
-        L::toFloats(L::narrow(smoothed), v[2]);
-        L::toFloats(ramp, v[3]);
-        L::toFloats(step, v[4]);
-        L::toFloats(L::narrow(dc0), v[5]);
-        L::toFloats(L::narrow(dc1), v[6]);
-        L::toFloats(L::narrow(dc2), v[7]);
-        for (int l = 0; l < L::kWidth; ++l) {
-            ChannelProcessor& p = *channels[l];
-            p.envelope.states = {v[0][l], v[1][l]};
-            p.biasSmoother.states = {v[2][l]};
-            p.biasRamp = v[3][l];
-            p.biasStep = v[4][l];
-            p.dcTracker.states = {v[5][l], v[6][l], v[7][l]};
-            p.updateCountdown = countdown;
-        }
+        scatter<L>(channels, envelope0Of, L::narrow(envelope0));
+        scatter<L>(channels, envelope1Of, L::narrow(envelope1));
+        scatter<L>(channels, smoothedOf, L::narrow(smoothed));
+        scatter<L>(channels, dc0Of, L::narrow(dc0));
+        scatter<L>(channels, dc1Of, L::narrow(dc1));
+        scatter<L>(channels, dc2Of, L::narrow(dc2));
+        scatter<L>(channels, rampOf, ramp);
+        scatter<L>(channels, stepOf, step);
+        for (int l = 0; l < L::kWidth; ++l)
+            channels[l]->updateCountdown = countdown;
     }
+
+private:
+    static float& envelope0Of(ChannelProcessor& p) { return p.envelope.states[0]; }
+    static float& envelope1Of(ChannelProcessor& p) { return p.envelope.states[1]; }
+    static float& smoothedOf(ChannelProcessor& p) { return p.biasSmoother.states[0]; }
+    static float& dc0Of(ChannelProcessor& p) { return p.dcTracker.states[0]; }
+    static float& dc1Of(ChannelProcessor& p) { return p.dcTracker.states[1]; }
+    static float& dc2Of(ChannelProcessor& p) { return p.dcTracker.states[2]; }
+    static float& rampOf(ChannelProcessor& p) { return p.biasRamp; }
+    static float& stepOf(ChannelProcessor& p) { return p.biasStep; }
 };
 
 // What one run of the core holds fixed: the working quantities at the start
@@ -102,7 +112,7 @@ struct CoreConstants {
     // every channel's section coefficient.
     CoreConstants(Channels<L> channels, const ProgramRecord& record, float rate)
     {
-        const CoreSettings s = channels[0]->curves.settings(record, rate);
+        const CoreSettings& s = channels[0]->curves.settings(record, rate);
         coefficient = L::all(s.coefficient);
         drive = L::allFloat(s.drive);
         gain = L::allFloat(s.gain);
@@ -168,6 +178,7 @@ public:
 private:
     [[gnu::noinline]] void refill() noexcept
     {
+        const X87StatusGuard status;
         // At least one: a step the count did not foresee is still taken in order.
         const int n = remaining <= 0 ? 1 : remaining < kBatch ? static_cast<int>(remaining) : kBatch;
         for (int i = 0; i < n; ++i) {
@@ -310,13 +321,15 @@ inline void storeSample(typename L::Float y, float* const* outputs, int i)
 // pipeline would cost them more than it saves.
 constexpr int kShortBlock = 8;
 
-template <class L, bool tinyStates, ChannelProcessor::Store store>
-[[gnu::always_inline]] inline void runCorePipeline(CorePipeline<L, tinyStates>& pipe, const float* const* inputs, float* const* outputs,
-                     int count) noexcept
+enum class CoreLoop { pipelined, sampleBySample };
+
+template <class L, bool tinyStates, ChannelProcessor::Store store, CoreLoop loop>
+[[gnu::always_inline]] inline void runCorePipeline(CorePipeline<L, tinyStates>& pipe, const float* const* inputs,
+                                                   float* const* outputs, int count) noexcept
 {
     using Float = typename L::Float;
     constexpr int kDepth = CorePipeline<L, tinyStates>::kDepth;
-    if (count < kShortBlock) {
+    if (loop == CoreLoop::sampleBySample || count < kShortBlock) {
         for (int i = 0; i < count; ++i) {
             const Float x = L::load(inputs, i);
             storeSample<L, store>(pipe.sample(x, L::widen(x)), outputs, i);
@@ -340,11 +353,11 @@ template <class L, bool tinyStates, ChannelProcessor::Store store>
 template <class L>
 bool tinyStates(const CoreState<L>& s)
 {
-    return L::anyTiny(s.smoothed) || L::anyTiny(s.dc2);
+    return L::anyTiny(s.smoothed, s.dc2);
 }
 
 // The core over count samples at rate.
-template <class L, ChannelProcessor::Store store>
+template <class L, ChannelProcessor::Store store, CoreLoop loop = CoreLoop::pipelined>
 void runCoreLanes(Channels<L> channels, const float* const* inputs, float* const* outputs, int count,
                   const ProgramRecord& record, float rate) noexcept
 {
@@ -354,10 +367,10 @@ void runCoreLanes(Channels<L> channels, const float* const* inputs, float* const
     lfo.expect(LfoWeights<L>::updatesWithin(count, s.countdown), k);
     if (tinyStates(s)) {
         CorePipeline<L, true> pipe{s, lfo, k};
-        runCorePipeline<L, true, store>(pipe, inputs, outputs, count);
+        runCorePipeline<L, true, store, loop>(pipe, inputs, outputs, count);
     } else {
         CorePipeline<L, false> pipe{s, lfo, k};
-        runCorePipeline<L, false, store>(pipe, inputs, outputs, count);
+        runCorePipeline<L, false, store, loop>(pipe, inputs, outputs, count);
     }
     s.store(channels);
     lfo.store(channels);
@@ -370,41 +383,32 @@ struct OversamplingState {
     Double previous, up0, up1, down0, down1, down2;
 
     explicit OversamplingState(Channels<L> channels)
+        : previous(L::widen(gather<L>(channels, previousOf))),
+          up0(L::widen(gather<L>(channels, up0Of))),
+          up1(L::widen(gather<L>(channels, up1Of))),
+          down0(L::widen(gather<L>(channels, down0Of))),
+          down1(L::widen(gather<L>(channels, down1Of))),
+          down2(L::widen(gather<L>(channels, down2Of)))
     {
-        float v[6][L::kWidth];
-        for (int l = 0; l < L::kWidth; ++l) {
-            const ChannelProcessor& p = *channels[l];
-            v[0][l] = p.upsampler.previous;
-            v[1][l] = p.upsampler.filter.states[0];
-            v[2][l] = p.upsampler.filter.states[1];
-            v[3][l] = p.decimator.filter.states[0];
-            v[4][l] = p.decimator.filter.states[1];
-            v[5][l] = p.decimator.filter.states[2];
-        }
-        previous = L::widen(L::fromFloats(v[0]));
-        up0 = L::widen(L::fromFloats(v[1]));
-        up1 = L::widen(L::fromFloats(v[2]));
-        down0 = L::widen(L::fromFloats(v[3]));
-        down1 = L::widen(L::fromFloats(v[4]));
-        down2 = L::widen(L::fromFloats(v[5]));
     }
 
     void store(Channels<L> channels) const
     {
-        float v[6][L::kWidth];
-        L::toFloats(L::narrow(previous), v[0]);
-        L::toFloats(L::narrow(up0), v[1]);
-        L::toFloats(L::narrow(up1), v[2]);
-        L::toFloats(L::narrow(down0), v[3]);
-        L::toFloats(L::narrow(down1), v[4]);
-        L::toFloats(L::narrow(down2), v[5]);
-        for (int l = 0; l < L::kWidth; ++l) {
-            ChannelProcessor& p = *channels[l];
-            p.upsampler.previous = v[0][l];
-            p.upsampler.filter.states = {v[1][l], v[2][l]};
-            p.decimator.filter.states = {v[3][l], v[4][l], v[5][l]};
-        }
+        scatter<L>(channels, previousOf, L::narrow(previous));
+        scatter<L>(channels, up0Of, L::narrow(up0));
+        scatter<L>(channels, up1Of, L::narrow(up1));
+        scatter<L>(channels, down0Of, L::narrow(down0));
+        scatter<L>(channels, down1Of, L::narrow(down1));
+        scatter<L>(channels, down2Of, L::narrow(down2));
     }
+
+private:
+    static float& previousOf(ChannelProcessor& p) { return p.upsampler.previous; }
+    static float& up0Of(ChannelProcessor& p) { return p.upsampler.filter.states[0]; }
+    static float& up1Of(ChannelProcessor& p) { return p.upsampler.filter.states[1]; }
+    static float& down0Of(ChannelProcessor& p) { return p.decimator.filter.states[0]; }
+    static float& down1Of(ChannelProcessor& p) { return p.decimator.filter.states[1]; }
+    static float& down2Of(ChannelProcessor& p) { return p.decimator.filter.states[2]; }
 };
 
 // One chunk of at most kMaxChunk samples, four times oversampled: each

@@ -6,7 +6,8 @@
 //   Float    values in single precision, with + - * and copySign;
 //   narrow   rounds a Double to the nearest Float; widen is exact;
 //   all      one value in every lane;
-//   anyTiny  whether a lane holds a value other than 0 below 2^-100 in size;
+//   anyTiny  whether a lane of a or b holds a value other than 0 below
+//            2^-100 in size;
 //   load, store   sample i of each channel's buffer.
 //
 // Every operation is the IEEE operation of its precision, so one loop body
@@ -33,7 +34,10 @@ struct ScalarLane {
     static Double widen(Float x) { return x; }
     static Double abs(Double x) { return std::fabs(x); }
     static Float copySign(Float magnitude, Float sign) { return std::copysign(magnitude, sign); }
-    static bool anyTiny(Double x) { return x != 0.0 && std::fabs(x) < 0x1p-100; }
+    static bool anyTiny(Double a, Double b)
+    {
+        return (a != 0.0 && std::fabs(a) < 0x1p-100) || (b != 0.0 && std::fabs(b) < 0x1p-100);
+    }
 
     static Float fromFloats(const float (&x)[kWidth]) { return x[0]; }
     static void toFloats(Float v, float (&x)[kWidth]) { x[0] = v; }
@@ -62,10 +66,14 @@ struct PairLane {
         return {_mm_or_ps(_mm_andnot_ps(signBit, magnitude.v), _mm_and_ps(signBit, sign.v))};
     }
 
-    static bool anyTiny(Double x)
+    static bool anyTiny(Double a, Double b)
     {
-        const __m128d size = abs(x).v;
-        const __m128d tiny = _mm_and_pd(_mm_cmplt_pd(size, _mm_set1_pd(0x1p-100)), _mm_cmpneq_pd(size, _mm_setzero_pd()));
+        const __m128d limit = _mm_set1_pd(0x1p-100);
+        const __m128d zero = _mm_setzero_pd();
+        const __m128d sa = abs(a).v;
+        const __m128d sb = abs(b).v;
+        const __m128d tiny = _mm_or_pd(_mm_and_pd(_mm_cmplt_pd(sa, limit), _mm_cmpgt_pd(sa, zero)),
+                                       _mm_and_pd(_mm_cmplt_pd(sb, limit), _mm_cmpgt_pd(sb, zero)));
         return _mm_movemask_pd(tiny) != 0;
     }
 

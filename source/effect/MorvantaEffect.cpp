@@ -82,6 +82,7 @@ void MorvantaEffect::getParameterDisplay(VstInt32 index, char* text)
         return;
     // The same mode as the audio, so the text shows the value the audio uses.
     const ScopedFloatingPointMode mode;
+    const X87StatusGuard status;
     const float raw = current().value(index);
     switch (kParameters[index].display) {
     case Display::decibels:
