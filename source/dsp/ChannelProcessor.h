@@ -5,6 +5,7 @@
 
 #include "CurveCache.h"
 #include "Decimator.h"
+#include "LfoSchedule.h"
 #include "Lowpass.h"
 #include "ProgramRecord.h"
 #include "Upsampler.h"
@@ -45,6 +46,7 @@ public:
     Upsampler upsampler;
     Decimator decimator;
     CurveCache curves;
+    LfoSchedule lfoSchedule;
     // A chunk's input, when the output would overwrite it before it is read.
     std::array<float, kMaxChunk> chunkInput;
 

@@ -14,8 +14,8 @@
 #pragma once
 
 #include "ChannelProcessor.h"
-#include "FloatingPointMode.h"
 #include "Lanes.h"
+#include "LfoSchedule.h"
 
 #include <bit>
 #include <cmath>
@@ -127,82 +127,59 @@ struct CoreConstants {
     }
 };
 
-// The LFO of each channel, stepped on every 32 samples; each step gives the
-// bias weight offset + depth * cos(phase). A run of the core knows how many
-// steps fall within it, so the weights are worked out ahead, a batch at a
-// time, outside the sample loop: the loop then only reads them.
+// The LFO of each channel, stepped on every 32 samples, each step giving a
+// bias weight. The weights come from each channel's LfoSchedule, filled
+// outside the sample loop a batch of steps ahead.
 template <class L>
 class LfoWeights {
 public:
-    static constexpr int kBatch = 32;
-
     // Wraps each channel's phase, as every run of the core starts with.
-    explicit LfoWeights(Channels<L> channels)
+    LfoWeights(Channels<L> channels, const CoreConstants<L>& k)
+        : channels(channels), increment(k.increment), depth(k.depth), offset(k.offset)
     {
         for (int l = 0; l < L::kWidth; ++l)
             phase[l] = wrapPhase(channels[l]->lfoPhase);
     }
 
-    void store(Channels<L> channels) const
+    void store() const
     {
         for (int l = 0; l < L::kWidth; ++l)
             channels[l]->lfoPhase = phase[l];
     }
 
-    // Prepares the weights of the next `steps` steps.
-    void expect(long steps, const CoreConstants<L>& k) noexcept
-    {
-        remaining = steps;
-        increment = k.increment;
-        depth = k.depth;
-        offset = k.offset;
-        next = filled = 0;
-    }
-
     typename L::Float take() noexcept
     {
-        if (next == filled)
-            refill();
-        return L::fromFloats(weights[next++]);
-    }
-
-    // The number of updates in count samples when the next comes after
-    // countdown samples.
-    static long updatesWithin(int count, int countdown)
-    {
-        if (countdown < 0 || count <= countdown)
-            return 0;
-        return (count - 1 - countdown) / ChannelProcessor::kUpdateInterval + 1;
+        for (int l = 0; l < L::kWidth; ++l)
+            if (!channels[l]->lfoSchedule.follows(phase[l], increment, depth, offset))
+                refill(l);
+        float weights[L::kWidth];
+        for (int l = 0; l < L::kWidth; ++l) {
+            LfoSchedule& schedule = channels[l]->lfoSchedule;
+            weights[l] = schedule.weight();
+            phase[l] = schedule.phase();
+            schedule.advance();
+        }
+        return L::fromFloats(weights);
     }
 
 private:
-    [[gnu::noinline]] void refill() noexcept
+    // Channels usually share their phase; one schedule then serves both.
+    [[gnu::noinline]] void refill(int l) noexcept
     {
-        const X87StatusGuard status;
-        // At least one: a step the count did not foresee is still taken in order.
-        const int n = remaining <= 0 ? 1 : remaining < kBatch ? static_cast<int>(remaining) : kBatch;
-        for (int i = 0; i < n; ++i) {
-            for (int l = 0; l < L::kWidth; ++l) {
-                phase[l] = static_cast<float>(static_cast<double>(phase[l]) + static_cast<double>(increment));
-                // Channels usually share their phase; one cosine then serves both.
-                if (l > 0 && std::bit_cast<std::uint32_t>(phase[l]) == std::bit_cast<std::uint32_t>(phase[l - 1])) {
-                    weights[i][l] = weights[i][l - 1];
-                } else {
-                    const float k = static_cast<float>(std::cos(static_cast<double>(phase[l])));
-                    weights[i][l] = offset + depth * k;
-                }
+        LfoSchedule& schedule = channels[l]->lfoSchedule;
+        for (int other = 0; other < l; ++other) {
+            if (std::bit_cast<std::uint32_t>(phase[other]) == std::bit_cast<std::uint32_t>(phase[l]) &&
+                channels[other]->lfoSchedule.follows(phase[l], increment, depth, offset)) {
+                schedule.copy(channels[other]->lfoSchedule);
+                return;
             }
         }
-        remaining -= n;
-        next = 0;
-        filled = n;
+        schedule.fill(phase[l], increment, depth, offset);
     }
 
+    Channels<L> channels;
     float phase[L::kWidth];
-    float weights[kBatch][L::kWidth];
-    long remaining = 0;
-    int next = 0, filled = 0;
-    float increment = 0.0f, depth = 0.0f, offset = 0.0f;
+    float increment, depth, offset;
 };
 
 // The core in five stages:
@@ -362,9 +339,8 @@ void runCoreLanes(Channels<L> channels, const float* const* inputs, float* const
                   const ProgramRecord& record, float rate) noexcept
 {
     CoreState<L> s(channels);
-    LfoWeights<L> lfo(channels);
     const CoreConstants<L> k(channels, record, rate);
-    lfo.expect(LfoWeights<L>::updatesWithin(count, s.countdown), k);
+    LfoWeights<L> lfo(channels, k);
     if (tinyStates(s)) {
         CorePipeline<L, true> pipe{s, lfo, k};
         runCorePipeline<L, true, store, loop>(pipe, inputs, outputs, count);
@@ -373,7 +349,7 @@ void runCoreLanes(Channels<L> channels, const float* const* inputs, float* const
         runCorePipeline<L, false, store, loop>(pipe, inputs, outputs, count);
     }
     s.store(channels);
-    lfo.store(channels);
+    lfo.store();
 }
 
 template <class L>
@@ -417,7 +393,7 @@ private:
 // stepped up one step before the core takes it and decimated one step after
 // the core gives it, so the upsampler and decimator also work beside the core.
 template <class L, bool tiny, ChannelProcessor::Store store>
-void runOversampledChunk(Channels<L> channels, CoreState<L>& s, LfoWeights<L>& lfo, OversamplingState<L>& o,
+void runOversampledChunk(Channels<L> channels, CoreState<L>& s, OversamplingState<L>& o,
                          const float* const* inputs, float* const* outputs, int n, const ProgramRecord& record,
                          float rate4) noexcept
 {
@@ -430,8 +406,8 @@ void runOversampledChunk(Channels<L> channels, CoreState<L>& s, LfoWeights<L>& l
     const Double quarter = L::all(1.0 / kFactor);
 
     const CoreConstants<L> k(channels, record, rate4);
+    LfoWeights<L> lfo(channels, k);
     const int subs = kFactor * n;
-    lfo.expect(LfoWeights<L>::updatesWithin(subs, s.countdown), k);
     CorePipeline<L, tiny> pipe{s, lfo, k};
 
     Double stepUp{};
@@ -476,6 +452,7 @@ void runOversampledChunk(Channels<L> channels, CoreState<L>& s, LfoWeights<L>& l
     }
     for (; m <= subs + kDepth; ++m)
         guardedStep(m);
+    lfo.store();
 }
 
 // Four times oversampled, in chunks of at most kMaxChunk samples; the core's
@@ -497,12 +474,10 @@ void runOversampledLanes(Channels<L> channels, const float* const* inputs, float
             chunkInputs[l] = inputs[l] + start;
             chunkOutputs[l] = outputs[l] + start;
         }
-        LfoWeights<L> lfo(channels);
         if (tinyStates(s))
-            runOversampledChunk<L, true, store>(channels, s, lfo, o, chunkInputs, chunkOutputs, n, record, rate4);
+            runOversampledChunk<L, true, store>(channels, s, o, chunkInputs, chunkOutputs, n, record, rate4);
         else
-            runOversampledChunk<L, false, store>(channels, s, lfo, o, chunkInputs, chunkOutputs, n, record, rate4);
-        lfo.store(channels);
+            runOversampledChunk<L, false, store>(channels, s, o, chunkInputs, chunkOutputs, n, record, rate4);
     }
     s.store(channels);
     o.store(channels);
