@@ -21,10 +21,11 @@ EffectChain::Channels::Channels(int count, int frames) : samples(static_cast<std
         pointers.push_back(samples.data() + static_cast<std::size_t>(channel) * frames);
 }
 
-EffectChain::EffectChain(const std::vector<const EffectLibrary*>& libraries, const Transport& transport)
+EffectChain::EffectChain(const std::vector<const EffectLibrary*>& libraries, const Transport& transport,
+                         double sampleRate, int blockSize)
 {
     for (const EffectLibrary* library : libraries)
-        effects.push_back(std::make_unique<EffectInstance>(*library, transport));
+        effects.push_back(std::make_unique<EffectInstance>(*library, transport, sampleRate, blockSize));
 }
 
 void EffectChain::checkStereo() const

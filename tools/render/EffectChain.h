@@ -11,8 +11,10 @@
 
 class EffectChain {
 public:
-    // One new instance of each library's effect, in order.
-    EffectChain(const std::vector<const EffectLibrary*>& libraries, const Transport& transport);
+    // One new instance of each library's effect, in order, made for this
+    // sample rate and block size (0 when not known yet).
+    EffectChain(const std::vector<const EffectLibrary*>& libraries, const Transport& transport, double sampleRate,
+                int blockSize);
 
     std::size_t size() const { return effects.size(); }
     // Position 0 is the first effect.

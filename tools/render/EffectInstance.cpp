@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <array>
 
-EffectInstance::EffectInstance(const EffectLibrary& library, const Transport& transport)
+EffectInstance::EffectInstance(const EffectLibrary& library, const Transport& transport, double sampleRate,
+                               int blockSize)
     : library(library), host(transport)
 {
+    host.setStream(sampleRate, blockSize);
     const std::lock_guard<std::mutex> lock(library.lifecycle());
     {
         const EffectHost::Creation creation(host);

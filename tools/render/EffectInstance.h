@@ -14,9 +14,10 @@
 
 class EffectInstance {
 public:
-    // Calls the entry point and effOpen. Throws RenderError when the entry
-    // point returns null or a record without the VST magic.
-    EffectInstance(const EffectLibrary& library, const Transport& transport);
+    // Calls the entry point and effOpen; the host answers the sample rate
+    // and block size given (0 when not known yet). Throws RenderError when
+    // the entry point returns null or a record without the VST magic.
+    EffectInstance(const EffectLibrary& library, const Transport& transport, double sampleRate, int blockSize);
     // Switches the effect off when it is on, then effClose.
     ~EffectInstance();
     EffectInstance(const EffectInstance&) = delete;

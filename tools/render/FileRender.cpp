@@ -20,7 +20,7 @@ std::string renderFile(const FileJob& job, const RenderContext& context)
                           " channels; the input must be mono or stereo");
     const int rate = input.sampleRate();
 
-    EffectChain chain(context.libraries, context.transport);
+    EffectChain chain(context.libraries, context.transport, rate, context.settings.blockSize);
     context.setup->loadPresets(chain);
     chain.start(rate, context.settings.blockSize);
     context.setup->applySettings(chain);

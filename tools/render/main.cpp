@@ -6,6 +6,7 @@
 #include "EffectLibrary.h"
 #include "EffectPresets.h"
 #include "FilePlan.h"
+#include "InputFile.h"
 #include "InterruptWatch.h"
 #include "Paths.h"
 #include "PluginListing.h"
@@ -27,6 +28,15 @@ int defaultJobs()
     return cores > 0 ? static_cast<int>(cores) : 1;
 }
 
+double sampleRateOf(const std::string& path)
+{
+    try {
+        return InputFile(path).sampleRate();
+    } catch (const RenderError&) {
+        return 0.0; // reported when its turn comes
+    }
+}
+
 int run(const RenderOptions& options, const InterruptWatch& interrupts)
 {
     // What can be wrong with the command line is found before any file is
@@ -44,8 +54,11 @@ int run(const RenderOptions& options, const InterruptWatch& interrupts)
     context.transport = options.transport;
 
     // A first chain checks the presets and settings, and is the one that
-    // --list shows and --save-preset saves.
-    std::unique_ptr<EffectChain> first = std::make_unique<EffectChain>(context.libraries, context.transport);
+    // --list shows and --save-preset saves. It is made for the first
+    // input's rate, as the others will be for theirs.
+    std::unique_ptr<EffectChain> first = std::make_unique<EffectChain>(
+        context.libraries, context.transport, files.empty() ? 0.0 : sampleRateOf(files.front().input),
+        options.blockSize);
     const ChainSetup setup(options, *first);
     if (options.list)
         printListing(*first, std::cout);
