@@ -178,8 +178,8 @@ Preset parsePreset(const std::uint8_t* data, std::size_t size)
     // cannot hold is caught before anything is made for it.
     constexpr std::size_t kSmallestProgram = 28 + kNameBytes;
     if (programs > fields.remaining() / kSmallestProgram)
-        fields.fail(std::to_string(programs) + " programs cannot fit in the " + std::to_string(fields.remaining()) +
-                    " bytes that follow");
+        fields.fail(std::to_string(programs) + (programs == 1 ? " program" : " programs") + " cannot fit in the " +
+                    std::to_string(fields.remaining()) + " bytes that follow");
     for (std::size_t index = 0; index < programs; ++index) {
         const std::size_t start = fields.offset();
         Fields program(data + start, size - start, "program " + std::to_string(index) + ": ");
