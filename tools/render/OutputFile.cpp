@@ -5,9 +5,12 @@
 OutputFile::OutputFile(const std::string& path, const OutputFormat& format, int channels, int sampleRate)
     : info(checkedInfo(path, format, channels, sampleRate)), temporary(path)
 {
-    file.reset(sf_open_fd(temporary.descriptor(), SFM_WRITE, &info, SF_FALSE));
-    if (!file)
-        temporary.fail(sndfileError(nullptr));
+    {
+        const std::lock_guard<std::mutex> lock(sndfileOpening());
+        file.reset(sf_open_fd(temporary.descriptor(), SFM_WRITE, &info, SF_FALSE));
+        if (!file)
+            temporary.fail(sndfileError(nullptr));
+    }
     // Integer formats clip what lies beyond full scale instead of wrapping.
     sf_command(file.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
     // The PEAK chunk carries the time of writing: without it the same

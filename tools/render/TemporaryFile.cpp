@@ -10,6 +10,22 @@
 #include <unistd.h>
 #include <vector>
 
+namespace {
+
+// The umask can only be read by setting it: done once, so that threads
+// writing files at once do not see each other's interim value.
+mode_t processUmask()
+{
+    static const mode_t mask = [] {
+        const mode_t value = umask(0);
+        umask(value);
+        return value;
+    }();
+    return mask;
+}
+
+} // namespace
+
 TemporaryFile::TemporaryFile(const std::string& finalPath) : target(finalPath)
 {
     const std::filesystem::path final(finalPath);
@@ -21,9 +37,7 @@ TemporaryFile::TemporaryFile(const std::string& finalPath) : target(finalPath)
         fail();
     path = name.data();
     // mkstemp makes the file private; give it the permissions a new file gets.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
+    fchmod(fd, 0666 & ~processUmask());
 }
 
 TemporaryFile::~TemporaryFile()
