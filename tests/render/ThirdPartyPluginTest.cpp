@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -27,6 +28,27 @@ constexpr const char* kSlapback = "/usr/lib/vst/lsp-plugins/slap-delay-stereo.so
 constexpr const char* kCompressor = "/usr/lib/vst/lsp-plugins/compressor-stereo.so";
 constexpr const char* kMaximizer = "/usr/lib/vst/ZaMaximX2-vst.so";
 constexpr const char* kReverb = "/usr/lib/vst/MVerb-vst.so";
+
+// Under AddressSanitizer the tool checks for leaks at exit, and these
+// plug-ins leave some of their own behind: not ours to find here.
+class ThirdParty : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const char* options = std::getenv("ASAN_OPTIONS")) {
+            saved = options;
+            setenv("ASAN_OPTIONS", (saved + ":detect_leaks=0").c_str(), 1);
+        }
+    }
+    void TearDown() override
+    {
+        if (!saved.empty())
+            setenv("ASAN_OPTIONS", saved.c_str(), 1);
+    }
+
+private:
+    std::string saved;
+};
 
 #define SKIP_UNLESS_INSTALLED(plugin, package)                                                               \
     if (!std::filesystem::exists(plugin))                                                                    \
@@ -54,7 +76,7 @@ ToolRun render(const ScratchDirectory& directory, const char* plugin, std::vecto
 
 // One echo, half a bar late, wet only: at 120 BPM in 4/4 a bar is two
 // seconds, so the echo comes a second after the impulse; at 90 BPM, 4/3 s.
-TEST(ThirdParty, SlapbackDelayFollowsTheTempo)
+TEST_F(ThirdParty, SlapbackDelayFollowsTheTempo)
 {
     SKIP_UNLESS_INSTALLED(kSlapback, "lsp-plugins-vst");
     ScratchDirectory directory;
@@ -70,7 +92,7 @@ TEST(ThirdParty, SlapbackDelayFollowsTheTempo)
     }
 }
 
-TEST(ThirdParty, MaximizerLatencyIsCompensated)
+TEST_F(ThirdParty, MaximizerLatencyIsCompensated)
 {
     SKIP_UNLESS_INSTALLED(kMaximizer, "zam-plugins");
     ScratchDirectory directory;
@@ -107,7 +129,7 @@ double energy(const std::vector<float>& samples, std::size_t from, std::size_t t
 // An impulse 1000 frames before the end, the reverb alone (Mix 1): without
 // a tail, the file ends as the reverb starts; with --tail 2, two more
 // seconds of it.
-TEST(ThirdParty, ReverbTailIsRendered)
+TEST_F(ThirdParty, ReverbTailIsRendered)
 {
     SKIP_UNLESS_INSTALLED(kReverb, "dpf-plugins-vst");
     ScratchDirectory directory;
@@ -133,7 +155,7 @@ std::string slurp(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
-TEST(ThirdParty, CompressorChunkComesBackFromItsPreset)
+TEST_F(ThirdParty, CompressorChunkComesBackFromItsPreset)
 {
     SKIP_UNLESS_INSTALLED(kCompressor, "lsp-plugins-vst");
     ScratchDirectory directory;
