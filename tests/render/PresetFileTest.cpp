@@ -96,9 +96,11 @@ File chunkBank(const char* id, const Bytes& chunk)
 // floats in this machine's order and a 24-byte name.
 Bytes chunkState(char kind, const std::vector<std::pair<std::vector<float>, std::string>>& programs, int current = 0)
 {
-    Bytes state{'T', static_cast<std::uint8_t>(kind)};
+    Bytes state(kind == 'B' ? 3 : 2);
+    state[0] = 'T';
+    state[1] = static_cast<std::uint8_t>(kind);
     if (kind == 'B')
-        state.push_back(static_cast<std::uint8_t>(current));
+        state[2] = static_cast<std::uint8_t>(current);
     for (const auto& [values, name] : programs) {
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(values.data());
         state.insert(state.end(), bytes, bytes + 8);
