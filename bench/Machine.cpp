@@ -1,0 +1,99 @@
+#include "Machine.h"
+
+#include <cpuid.h>
+
+#include <cstdio>
+#include <cstring>
+
+#if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
+#include <pthread.h>
+#include <sched.h>
+#include <stdlib.h>
+#endif
+
+namespace machine {
+
+std::string processorName()
+{
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    std::string brand;
+    if (__get_cpuid(0x80000000u, &a, &b, &c, &d) && a >= 0x80000004u) {
+        char text[49] = {};
+        for (unsigned leaf = 0; leaf < 3; ++leaf) {
+            __get_cpuid(0x80000002u + leaf, &a, &b, &c, &d);
+            const unsigned words[4] = {a, b, c, d};
+            std::memcpy(text + 16 * leaf, words, sizeof words);
+        }
+        brand = text;
+        brand.erase(0, brand.find_first_not_of(' '));
+        brand.erase(brand.find_last_not_of(' ') + 1);
+    }
+    if (brand.empty())
+        brand = "unknown processor";
+    if (__get_cpuid(1, &a, &b, &c, &d)) {
+        const unsigned baseFamily = (a >> 8) & 0xF;
+        const unsigned family = baseFamily + (baseFamily == 0xF ? (a >> 20) & 0xFF : 0);
+        const unsigned model = ((a >> 4) & 0xF) | (baseFamily >= 0x6 ? ((a >> 16) & 0xF) << 4 : 0);
+        brand += " (family " + std::to_string(family) + ", model " + std::to_string(model) + ")";
+    }
+    return brand;
+}
+
+#if defined(_WIN32)
+std::vector<int> allowedCpus()
+{
+    DWORD_PTR process = 0, system = 0;
+    std::vector<int> cpus;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system))
+        for (int cpu = 0; cpu < static_cast<int>(8 * sizeof process); ++cpu)
+            if (process & (static_cast<DWORD_PTR>(1) << cpu))
+                cpus.push_back(cpu);
+    if (cpus.empty())
+        cpus.push_back(0);
+    return cpus;
+}
+
+bool pinToCpu(int cpu)
+{
+    return SetThreadAffinityMask(GetCurrentThread(), static_cast<DWORD_PTR>(1) << cpu) != 0;
+}
+
+std::string loadAverage() { return {}; }
+#else
+std::vector<int> allowedCpus()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::vector<int> cpus;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &set))
+                cpus.push_back(cpu);
+    if (cpus.empty())
+        cpus.push_back(0);
+    return cpus;
+}
+
+bool pinToCpu(int cpu)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    return pthread_setaffinity_np(pthread_self(), sizeof set, &set) == 0;
+}
+
+std::string loadAverage()
+{
+    double load[3];
+    if (getloadavg(load, 3) != 3)
+        return {};
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f %.2f %.2f", load[0], load[1], load[2]);
+    return text;
+}
+#endif
+
+} // namespace machine

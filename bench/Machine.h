@@ -1,0 +1,32 @@
+// What the bench needs to know of the machine and the operating system: the
+// processor's name, the CPUs this process may run on, pinning the calling
+// thread to one of them, the load, and a monotonic clock.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace machine {
+
+// The processor's brand string with family and model, from CPUID.
+std::string processorName();
+
+// The CPUs this process may run on, in ascending order.
+std::vector<int> allowedCpus();
+
+// Pins the calling thread to cpu; false where the system refuses.
+bool pinToCpu(int cpu);
+
+// The 1, 5 and 15 minute load averages, or an empty text where the system
+// has none.
+std::string loadAverage();
+
+using Clock = std::chrono::steady_clock;
+
+inline double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+} // namespace machine
