@@ -2,6 +2,7 @@
 
 #include <cpuid.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -40,6 +41,21 @@ std::string processorName()
         brand += " (family " + std::to_string(family) + ", model " + std::to_string(model) + ")";
     }
     return brand;
+}
+
+double clockGigahertz()
+{
+    constexpr unsigned long kIterations = 1ul << 23;
+    double best = 0.0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        unsigned long x = 0;
+        const auto start = Clock::now();
+        for (unsigned long i = 0; i < kIterations; ++i)
+            __asm__ volatile("add $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\tadd $1, %0" : "+r"(x));
+        const double seconds = secondsSince(start);
+        best = std::max(best, 4.0 * static_cast<double>(kIterations) / seconds / 1e9);
+    }
+    return best;
 }
 
 #if defined(_WIN32)

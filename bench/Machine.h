@@ -1,6 +1,6 @@
 // What the bench needs to know of the machine and the operating system: the
 // processor's name, the CPUs this process may run on, pinning the calling
-// thread to one of them, the load, and a monotonic clock.
+// thread to one of them, the core's clock, the load, and a monotonic clock.
 #pragma once
 
 #include <chrono>
@@ -17,6 +17,11 @@ std::vector<int> allowedCpus();
 
 // Pins the calling thread to cpu; false where the system refuses.
 bool pinToCpu(int cpu);
+
+// The clock the calling thread's core runs at now, in GHz, estimated from a
+// chain of dependent integer additions (one cycle each): the figures scale
+// with it, and it moves with the load and the host's power state.
+double clockGigahertz();
 
 // The 1, 5 and 15 minute load averages, or an empty text where the system
 // has none.

@@ -119,12 +119,12 @@ std::string Report::groupHeader(int width) const
     return text;
 }
 
-void Report::singleInstanceHeader(int pinnedCpu)
+void Report::singleInstanceHeader(int pinnedCpu, double gigahertz)
 {
     line("");
-    line(format("One instance on one thread pinned to CPU %d: ns per stereo frame, x RT = times faster than real "
-                "time;",
-                pinnedCpu));
+    line(format("One instance on one thread pinned to CPU %d, clocked at about %.1f GHz now (a chain of dependent",
+                pinnedCpu, gigahertz));
+    line("integer additions): ns per stereo frame, x RT = times faster than real time;");
     line("out = the last block's output in silence: sub(normal), zero or norm(al). Oversampled = parameter 5 at 1;");
     line("other effects run on their defaults, direct only.");
     line("");

@@ -16,7 +16,7 @@ public:
 
     void header(const std::string& processor, int cpus, const Settings& settings, const std::string& load);
 
-    void singleInstanceHeader(int pinnedCpu);
+    void singleInstanceHeader(int pinnedCpu, double gigahertz);
     void singleInstanceRow(const RowResult& row);
     // How long silence after loud input took to turn the output subnormal.
     void settleNote(const std::vector<RowResult>& rows);

@@ -57,7 +57,7 @@ int bench(const BenchOptions& options)
 
     if (!machine::pinToCpu(pinned))
         std::fprintf(stderr, "morvanta-bench-host: could not pin to CPU %d; the figures may move more\n", pinned);
-    report.singleInstanceHeader(pinned);
+    report.singleInstanceHeader(pinned, machine::clockGigahertz());
     std::vector<RowResult> rows;
     for (Path path : kPaths)
         for (Signal signal : kSignals)
