@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN
@@ -13,6 +15,8 @@
 #include <pthread.h>
 #include <sched.h>
 #include <stdlib.h>
+
+#include <thread>
 #endif
 
 namespace machine {
@@ -77,6 +81,8 @@ bool pinToCpu(int cpu)
     return SetThreadAffinityMask(GetCurrentThread(), static_cast<DWORD_PTR>(1) << cpu) != 0;
 }
 
+std::vector<int> cpusByIdleness(std::vector<int> cpus) { return cpus; }
+
 std::string loadAverage() { return {}; }
 #else
 std::vector<int> allowedCpus()
@@ -90,6 +96,63 @@ std::vector<int> allowedCpus()
                 cpus.push_back(cpu);
     if (cpus.empty())
         cpus.push_back(0);
+    return cpus;
+}
+
+namespace {
+
+// Idle and total time of every CPU so far, from /proc/stat, indexed by CPU.
+std::vector<std::pair<double, double>> cpuTimes()
+{
+    std::vector<std::pair<double, double>> times;
+    std::FILE* file = std::fopen("/proc/stat", "r");
+    if (!file)
+        return times;
+    char line[512];
+    while (std::fgets(line, sizeof line, file)) {
+        int cpu = 0, used = 0;
+        // "cpu" and a number; the first line, the sum of all, has none.
+        if (std::strncmp(line, "cpu", 3) != 0 || line[3] < '0' || line[3] > '9')
+            continue;
+        if (std::sscanf(line, "cpu%d %n", &cpu, &used) != 1 || cpu < 0 || cpu >= CPU_SETSIZE)
+            continue;
+        double fields[10] = {};
+        int count = 0;
+        for (const char* p = line + used; count < 10;) {
+            char* end = nullptr;
+            const double value = std::strtod(p, &end);
+            if (end == p)
+                break;
+            fields[count++] = value;
+            p = end;
+        }
+        if (count < 5)
+            continue;
+        double total = 0.0;
+        for (int i = 0; i < count && i < 8; ++i)
+            total += fields[i];
+        if (times.size() <= static_cast<std::size_t>(cpu))
+            times.resize(static_cast<std::size_t>(cpu) + 1, {0.0, 0.0});
+        times[static_cast<std::size_t>(cpu)] = {fields[3] + fields[4], total};
+    }
+    std::fclose(file);
+    return times;
+}
+
+} // namespace
+
+std::vector<int> cpusByIdleness(std::vector<int> cpus)
+{
+    const auto before = cpuTimes();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto after = cpuTimes();
+    const auto idleness = [&](int cpu) {
+        const auto c = static_cast<std::size_t>(cpu);
+        if (c >= before.size() || c >= after.size() || after[c].second <= before[c].second)
+            return 0.0;
+        return (after[c].first - before[c].first) / (after[c].second - before[c].second);
+    };
+    std::stable_sort(cpus.begin(), cpus.end(), [&](int a, int b) { return idleness(a) > idleness(b); });
     return cpus;
 }
 

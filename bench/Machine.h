@@ -12,8 +12,14 @@ namespace machine {
 // The processor's brand string with family and model, from CPUID.
 std::string processorName();
 
-// The CPUs this process may run on, in ascending order.
+// The CPUs the calling thread may run on, in ascending order: before any
+// pinning, the process's.
 std::vector<int> allowedCpus();
+
+// cpus, the least busy over the next fraction of a second first (by their
+// idle time in /proc/stat), where the system tells; on a shared machine,
+// the CPUs to pin to.
+std::vector<int> cpusByIdleness(std::vector<int> cpus);
 
 // Pins the calling thread to cpu; false where the system refuses.
 bool pinToCpu(int cpu);

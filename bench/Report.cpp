@@ -122,9 +122,9 @@ std::string Report::groupHeader(int width) const
 void Report::singleInstanceHeader(int pinnedCpu, double gigahertz)
 {
     line("");
-    line(format("One instance on one thread pinned to CPU %d, clocked at about %.1f GHz now (a chain of dependent",
+    line(format("One instance on one thread pinned to CPU %d (the idlest at the start), clocked at about %.1f GHz",
                 pinnedCpu, gigahertz));
-    line("integer additions): ns per stereo frame, x RT = times faster than real time;");
+    line("now (a chain of dependent integer additions): ns per stereo frame, x RT = times faster than real time;");
     line("out = the last block's output in silence: sub(normal), zero or norm(al). Oversampled = parameter 5 at 1;");
     line("other effects run on their defaults, direct only.");
     line("");
@@ -226,11 +226,10 @@ void Report::ratios(const std::vector<RowResult>& rows)
 void Report::scalingHeader()
 {
     line("");
-    line(format("N instances on N threads, thread i pinned to the i-th CPU, noise in blocks of %d: ns per stereo "
-                "frame",
+    line("N instances on N threads, each pinned to one of the N idlest CPUs just before the row, noise in blocks");
+    line(format("of %d: ns per stereo frame of one instance (the mean over the instances), and vs 1 = the throughput",
                 kScalingBlock));
-    line("of one instance (the mean over the instances), and vs 1 = the throughput of one instance against the");
-    line("figure on one thread.");
+    line("of one instance against the figure on one thread.");
     line("");
     constexpr int width = 8 + 1 + 6 + 1 + 6;
     line(std::string(11 + 1 + 7, ' ') + groupHeader(width));

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <barrier>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -88,6 +89,8 @@ std::vector<int> threadCounts(int cpus)
 ScalingResult measureScaling(const Columns& columns, Path path, int threads, const std::vector<int>& cpus,
                              const BenchMaterial& material, const Settings& settings)
 {
+    if (threads > static_cast<int>(cpus.size()))
+        throw std::logic_error("more threads than CPUs to pin them to");
     ScalingResult result;
     result.path = path;
     result.threads = threads;

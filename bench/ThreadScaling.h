@@ -1,4 +1,5 @@
-// N instances on N threads at once, each thread pinned to a CPU of its own:
+// N instances on N threads at once, each thread pinned to a CPU of its own
+// (the first N of cpus):
 // the throughput of one instance when others run beside it. The instances
 // are created one after the other on one thread, as a host creates them,
 // so that whatever an effect's instances share in memory shows.

@@ -50,7 +50,7 @@ int bench(const BenchOptions& options)
     }
     const BenchMaterial material;
     const std::vector<int> cpus = machine::allowedCpus();
-    const int pinned = cpus.back();
+    const int pinned = machine::cpusByIdleness(cpus).front();
 
     Report report(stdout, columns);
     report.header(machine::processorName(), static_cast<int>(cpus.size()), settings, machine::loadAverage());
@@ -73,7 +73,8 @@ int bench(const BenchOptions& options)
     for (Path path : kPaths) {
         ScalingResult oneThread;
         for (int threads : threadCounts(static_cast<int>(cpus.size()))) {
-            const ScalingResult result = measureScaling(columns, path, threads, cpus, material, settings);
+            const ScalingResult result =
+                measureScaling(columns, path, threads, machine::cpusByIdleness(cpus), material, settings);
             if (threads == 1)
                 oneThread = result;
             report.scalingRow(result, oneThread);
