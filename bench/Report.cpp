@@ -88,7 +88,7 @@ const char* signalName(Signal signal)
 
 void Report::line(const std::string& text)
 {
-    std::fputs(text.c_str(), out);
+    std::fputs(text.substr(0, text.find_last_not_of(' ') + 1).c_str(), out);
     std::fputc('\n', out);
     std::fflush(out);
 }
