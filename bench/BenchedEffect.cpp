@@ -43,6 +43,10 @@ BenchedEffect::BenchedEffect(const EffectLibrary& library)
         throw std::runtime_error(library.path() + ": the effect has no outputs");
     }
     canReplace = (effect->flags & effFlagsCanReplacing) && effect->processReplacing;
+    if (!canReplace && !effect->process) {
+        dispatch(effClose);
+        throw std::runtime_error(library.path() + ": the effect has no process function");
+    }
     morvanta = effect->uniqueID == fourCharCode('M', 'R', 'V', 'N') && effect->numParams > kOversampleParameter &&
                text(effGetParamName, kOversampleParameter) == "Oversample";
 }

@@ -21,7 +21,7 @@ public:
 
     // Calls the entry point and effOpen. Throws std::runtime_error when the
     // entry point returns null or a record without the VST magic, or when
-    // the effect has no outputs.
+    // the effect has no outputs or no process function.
     explicit BenchedEffect(const EffectLibrary& library);
     // effMainsChanged 0 when started, then effClose.
     ~BenchedEffect();

@@ -2,12 +2,6 @@
 
 #include <memory>
 
-namespace {
-
-constexpr long kProbeFrames = 8192;
-
-} // namespace
-
 Summary pairedRatio(const std::vector<double>& a, const std::vector<double>& b)
 {
     std::vector<double> ratios;
@@ -32,13 +26,10 @@ RowResult measureRow(const Columns& columns, Path path, Signal signal, int block
     // library that has the path, the same number of frames for all.
     long frames = 0;
     for (auto& workload : workloads) {
-        if (!workload)
-            continue;
-        const long probe = workload->wholeBlocks(kProbeFrames);
-        const double seconds = workload->timedRun(probe);
-        frames =
-            workload->wholeBlocks(static_cast<long>(settings.secondsPerRun / seconds * static_cast<double>(probe)));
-        break;
+        if (workload) {
+            frames = workload->framesForSeconds(settings.secondsPerRun);
+            break;
+        }
     }
 
     // Runs alternate between the libraries, in turned order every other

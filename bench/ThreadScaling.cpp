@@ -110,12 +110,8 @@ ScalingResult measureScaling(const Columns& columns, Path path, int threads, con
             groups.emplace_back();
             continue;
         }
-        if (frames == 0) {
-            const long probe = instances[0]->wholeBlocks(8192);
-            const double seconds = instances[0]->timedRun(probe);
-            frames = instances[0]->wholeBlocks(
-                static_cast<long>(settings.secondsPerRun / seconds * static_cast<double>(probe)));
-        }
+        if (frames == 0)
+            frames = instances[0]->framesForSeconds(settings.secondsPerRun);
         groups.push_back(std::make_unique<InstanceGroup>(std::move(instances), cpus, frames));
     }
 

@@ -2,6 +2,8 @@
 
 #include "Machine.h"
 
+#include <algorithm>
+
 std::unique_ptr<Workload> Workload::create(const EffectLibrary& library, Path path, Signal signal, int block,
                                            const BenchMaterial& material, const Settings& settings)
 {
@@ -44,6 +46,15 @@ long Workload::wholeBlocks(long frames) const
 {
     const long blocks = (frames + block - 1) / block;
     return (blocks < 1 ? 1 : blocks) * block;
+}
+
+long Workload::framesForSeconds(double seconds)
+{
+    constexpr long kProbeFrames = 8192;
+    constexpr double kMaxFrames = 1 << 28;
+    const long probe = wholeBlocks(kProbeFrames);
+    const double probeSeconds = std::max(timedRun(probe), 1e-9);
+    return wholeBlocks(static_cast<long>(std::min(kMaxFrames, seconds / probeSeconds * static_cast<double>(probe))));
 }
 
 void Workload::loudThenSilence(long silentFrames)

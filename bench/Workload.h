@@ -49,6 +49,10 @@ public:
     // Frames rounded up to a whole number of blocks, at least one.
     long wholeBlocks(long frames) const;
 
+    // Times a short run and returns the frames, a whole number of blocks,
+    // that a run of about seconds takes.
+    long framesForSeconds(double seconds);
+
     BenchedEffect& effect() { return instance; }
     const ChannelBuffers& buffers() const { return channels; }
     // What the output of the last block was.
