@@ -13,7 +13,9 @@
 #include <array>
 #include <limits>
 
-class ChannelProcessor {
+// On cache lines of its own, so that the processors of instances that run
+// on different threads never share one.
+class alignas(64) ChannelProcessor {
 public:
     enum class Store { replace, add };
 
