@@ -20,6 +20,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 template <class L>
 using Channels = ChannelProcessor* const (&)[L::kWidth];
@@ -261,13 +262,34 @@ struct CorePipeline {
         return stage4(saturated);
     }
 
-    // Step m of samples 0 to count - 1, with x the input of sample m.
-    // Guarded, a stage runs only if its sample is one of them. Gives the
-    // output of sample m - 4.
-    template <bool guarded>
+    // One step with stages first to last only, the others' samples not
+    // existing yet or any more: x is the input of the sample stage 0 takes.
+    // Gives the output of the sample stage 4 takes.
+    template <int first, int last>
+    Float steps(Float x, Double xWide) noexcept
+    {
+        Float output{};
+        if constexpr (first <= 4 && 4 <= last)
+            output = stage4(saturated[2]);
+        if constexpr (first <= 3 && 3 <= last)
+            stage3();
+        if constexpr (first <= 2 && 2 <= last)
+            stage2(saturatedWide);
+        saturated[2] = saturated[1];
+        saturated[1] = saturated[0];
+        if constexpr (first <= 1 && 1 <= last)
+            saturated[0] = stage1(driven, saturatedWide);
+        if constexpr (first == 0)
+            driven = stage0(x, xWide);
+        return output;
+    }
+
+    // Step m of samples 0 to count - 1, with x the input of sample m:
+    // stages whose sample is not one of them are left out. Gives the output
+    // of sample m - 4.
     Float step(int m, int count, Float x, Double xWide) noexcept
     {
-        const auto live = [&](int stage) { return !guarded || (m - stage >= 0 && m - stage < count); };
+        const auto live = [&](int stage) { return m - stage >= 0 && m - stage < count; };
         Float output{};
         if (live(4))
             output = stage4(saturated[2]);
@@ -313,17 +335,29 @@ template <class L, bool tinyStates, ChannelProcessor::Store store, CoreLoop loop
         }
         return;
     }
-    int m = 0;
-    for (; m < kDepth; ++m) {
+    // Filling: sample m enters while the ones before it move on.
+    const auto fill = [&]<int last>(std::integral_constant<int, last>) {
+        const Float x = L::load(inputs, last);
+        pipe.template steps<0, last>(x, L::widen(x));
+    };
+    fill(std::integral_constant<int, 0>{});
+    fill(std::integral_constant<int, 1>{});
+    fill(std::integral_constant<int, 2>{});
+    fill(std::integral_constant<int, 3>{});
+    static_assert(kDepth == 4);
+    for (int m = kDepth; m < count; ++m) {
         const Float x = L::load(inputs, m);
-        pipe.template step<true>(m, count, x, L::widen(x));
+        storeSample<L, store>(pipe.template steps<0, kDepth>(x, L::widen(x)), outputs, m - kDepth);
     }
-    for (; m < count; ++m) {
-        const Float x = L::load(inputs, m);
-        storeSample<L, store>(pipe.template step<false>(m, count, x, L::widen(x)), outputs, m - kDepth);
-    }
-    for (; m < count + kDepth; ++m)
-        storeSample<L, store>(pipe.template step<true>(m, count, Float{}, typename L::Double{}), outputs, m - kDepth);
+    // Draining: the last samples leave one by one.
+    const auto drain = [&]<int first>(std::integral_constant<int, first>) {
+        storeSample<L, store>(pipe.template steps<first, kDepth>(Float{}, typename L::Double{}), outputs,
+                              count - kDepth - 1 + first);
+    };
+    drain(std::integral_constant<int, 1>{});
+    drain(std::integral_constant<int, 2>{});
+    drain(std::integral_constant<int, 3>{});
+    drain(std::integral_constant<int, 4>{});
 }
 
 // Whether the states have decayed far enough for the signal to turn subnormal.
@@ -436,7 +470,7 @@ void runOversampledChunk(Channels<L> channels, CoreState<L>& s, OversamplingStat
     const auto guardedStep = [&](int m) {
         if (m - kDepth - 1 >= 0 && m - kDepth - 1 < subs)
             decimate(m - kDepth - 1);
-        core = pipe.template step<true>(m, subs, sub, subWide);
+        core = pipe.step(m, subs, sub, subWide);
         if (m + 1 < subs)
             upsample(m + 1);
     };
@@ -447,7 +481,7 @@ void runOversampledChunk(Channels<L> channels, CoreState<L>& s, OversamplingStat
         guardedStep(m);
     for (; m < subs - 1; ++m) {
         decimate(m - kDepth - 1);
-        core = pipe.template step<false>(m, subs, sub, subWide);
+        core = pipe.template steps<0, kDepth>(sub, subWide);
         upsample(m + 1);
     }
     for (; m <= subs + kDepth; ++m)
