@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -322,6 +323,49 @@ void observeAudio(PluginEntry entry, CallGuard& guard, const AudioSettings& sett
                      output[channel][static_cast<std::size_t>(i)]);
 }
 
+// Loud material, then silence long enough for every state to decay into
+// subnormal floats and stay there, in irregular blocks; channel 1 hears
+// subnormal noise in the silence. Only the end is observed, where the
+// outputs are subnormal.
+void observeDecay(PluginEntry entry, CallGuard& guard, float oversample, Observations& out)
+{
+    constexpr int kLoud = 1024;
+    constexpr int kTotal = 20480;
+    constexpr int kObserved = 512;
+    const std::string check = std::string("decay-") + (oversample < 0.5f ? "os0" : "os1");
+    Instance effect(entry, guard);
+    if (!effect) {
+        out.add(check + "/created", "no");
+        return;
+    }
+    effect.dispatch(effOpen);
+    effect.dispatch(effSetSampleRate, 0, 0, nullptr, 44100.0f);
+    effect.dispatch(effSetBlockSize, 0, kBlockSize);
+    effect.dispatch(effMainsChanged, 0, 1);
+    effect.setParameter(0, 0.6f);
+    effect.setParameter(2, 0.7f);
+    effect.setParameter(kNumParameters - 1, oversample);
+
+    TestSignal signal(0x51ED270Bu);
+    std::vector<float> in[2] = {std::vector<float>(kTotal, 0.0f), std::vector<float>(kTotal, 0.0f)};
+    for (int i = 0; i < kTotal; ++i) {
+        in[0][static_cast<std::size_t>(i)] = i < kLoud ? 2.0f * signal.noise() : 0.0f;
+        const float x = signal.noise();
+        in[1][static_cast<std::size_t>(i)] = i < kLoud ? 1.5f * x : std::ldexp(x, -128);
+    }
+    std::vector<float> output[2] = {std::vector<float>(kTotal), std::vector<float>(kTotal)};
+    for (int block = 0, done = 0; done < kTotal; ++block) {
+        const int length = std::min(kBlockLengths[block % std::size(kBlockLengths)], kTotal - done);
+        float* inputs[2] = {in[0].data() + done, in[1].data() + done};
+        float* outputs[2] = {output[0].data() + done, output[1].data() + done};
+        effect.process(true, inputs, outputs, length);
+        done += length;
+    }
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = kTotal - kObserved; i < kTotal; ++i)
+            out.bits(check + "/" + "LR"[channel] + "/" + std::to_string(i), output[channel][static_cast<std::size_t>(i)]);
+}
+
 } // namespace
 
 Observations runScenario(PluginEntry entry, CallGuard& guard)
@@ -342,5 +386,7 @@ Observations runScenario(PluginEntry entry, CallGuard& guard)
         for (float oversample : {0.0f, 1.0f})
             for (bool replacing : {true, false})
                 observeAudio(entry, guard, settings, oversample, replacing, out);
+    for (float oversample : {0.0f, 1.0f})
+        observeDecay(entry, guard, oversample, out);
     return out;
 }
