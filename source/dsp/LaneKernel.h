@@ -238,7 +238,8 @@ struct CorePipeline {
     static Float stage1(Float y, Double& wide) noexcept
     {
         const Double one = L::all(1.0);
-        const Float saturated = L::copySign(L::narrow(one - one / (L::abs(L::widen(y)) + one)), y);
+        // 1 - 1 / (|y| + 1) has its sign bit clear, a NaN included.
+        const Float saturated = L::withSign(L::narrow(one - one / (L::abs(L::widen(y)) + one)), y);
         wide = L::widen(saturated);
         return saturated;
     }

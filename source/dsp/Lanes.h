@@ -3,7 +3,8 @@
 // channel 1 in the next). Each offers the same types and operations:
 //
 //   Double   values in double precision, with + - * / and abs;
-//   Float    values in single precision, with + - * and copySign;
+//   Float    values in single precision, with + - *, and withSign, which
+//            gives a magnitude whose sign bit is clear the sign of another;
 //   narrow   rounds a Double to the nearest Float; widen is exact;
 //   all      one value in every lane;
 //   anyTiny  whether a lane of a or b holds a value other than 0 below
@@ -22,6 +23,7 @@
 #include <emmintrin.h>
 
 #include <cmath>
+#include <cstdint>
 
 struct ScalarLane {
     static constexpr int kWidth = 1;
@@ -33,7 +35,7 @@ struct ScalarLane {
     static Float narrow(Double x) { return static_cast<float>(x); }
     static Double widen(Float x) { return x; }
     static Double abs(Double x) { return std::fabs(x); }
-    static Float copySign(Float magnitude, Float sign) { return std::copysign(magnitude, sign); }
+    static Float withSign(Float magnitude, Float sign) { return std::copysign(magnitude, sign); }
     static bool anyTiny(Double a, Double b)
     {
         return (a != 0.0 && std::fabs(a) < 0x1p-100) || (b != 0.0 && std::fabs(b) < 0x1p-100);
@@ -59,11 +61,10 @@ struct PairLane {
     static Float allFloat(float x) { return {_mm_set1_ps(x)}; }
     static Float narrow(Double x) { return {_mm_cvtpd_ps(x.v)}; }
     static Double widen(Float x) { return {_mm_cvtps_pd(x.v)}; }
-    static Double abs(Double x) { return {_mm_andnot_pd(_mm_set1_pd(-0.0), x.v)}; }
-    static Float copySign(Float magnitude, Float sign)
+    static Double abs(Double x) { return {_mm_and_pd(x.v, _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF)))}; }
+    static Float withSign(Float magnitude, Float sign)
     {
-        const __m128 signBit = _mm_set1_ps(-0.0f);
-        return {_mm_or_ps(_mm_andnot_ps(signBit, magnitude.v), _mm_and_ps(signBit, sign.v))};
+        return {_mm_or_ps(magnitude.v, _mm_and_ps(sign.v, _mm_castsi128_ps(_mm_set1_epi32(INT32_MIN))))};
     }
 
     static bool anyTiny(Double a, Double b)
