@@ -113,6 +113,8 @@ fi
 echo "== LV2"
 if [ -d "$source/source/lv2" ]; then
   if as_user lv2ls | grep -qx "$uri"; then ok "lv2ls lists $uri"; else fail "lv2ls does not list $uri"; fi
+  expect "the bundle lv2info shows" "$(as_user lv2info "$uri" | sed -n 's/^[[:space:]]*Bundle:[[:space:]]*//p')" \
+    file:///usr/lib/lv2/Morvanta.lv2/
 else
   echo "skipped: this tree has no LV2 bundle (source/lv2)"
 fi
