@@ -7,3 +7,9 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" > /dev/null
 test -f "$prefix/lib/vst/Morvanta.so" || { echo "no lib/vst/Morvanta.so under the prefix" >&2; exit 1; }
 echo "installed: lib/vst/Morvanta.so"
+if [ -d "$build/lv2/Morvanta.lv2" ]; then
+  for file in manifest.ttl Morvanta.ttl presets.ttl Morvanta.so; do
+    test -f "$prefix/lib/lv2/Morvanta.lv2/$file" || { echo "no lib/lv2/Morvanta.lv2/$file under the prefix" >&2; exit 1; }
+  done
+  echo "installed: lib/lv2/Morvanta.lv2/"
+fi

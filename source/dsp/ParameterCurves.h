@@ -18,3 +18,18 @@ inline float lfoRate(float raw) { return exponentialCurve(raw, 0.75f, 6.0); }
 inline float lfoDepth(float raw) { return exponentialCurve(raw, 0.9f, 10.0); }
 inline float lfoOffset(float raw) { return exponentialCurve(raw, 0.9f, 10.0); }
 inline float outputGain(float raw) { return exponentialCurve(raw, 0.75f, 6.0); }
+
+// The inverses, for a host that sets the working quantity itself: the raw
+// value centre + log2(quantity) / scale, in double precision and unrounded.
+// Each takes the base-2 logarithm of the working quantity, so a caller that
+// holds it in decibels needs no power first.
+inline double exponentialCurveInverse(double log2Quantity, float centre, double scale)
+{
+    return static_cast<double>(centre) + log2Quantity / scale;
+}
+
+inline double driveFactorInverse(double log2Factor) { return exponentialCurveInverse(log2Factor, 0.2f, 13.0); }
+inline double lfoRateInverse(double log2Rate) { return exponentialCurveInverse(log2Rate, 0.75f, 6.0); }
+inline double lfoDepthInverse(double log2Depth) { return exponentialCurveInverse(log2Depth, 0.9f, 10.0); }
+inline double lfoOffsetInverse(double log2Offset) { return exponentialCurveInverse(log2Offset, 0.9f, 10.0); }
+inline double outputGainInverse(double log2Gain) { return exponentialCurveInverse(log2Gain, 0.75f, 6.0); }

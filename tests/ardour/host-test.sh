@@ -5,7 +5,13 @@
 # the direct and on the oversampled path, must be what the library makes of
 # the same samples in-process (morvanta-render-check says how close).
 #
-# usage: host-test.sh PLUGIN.so RENDER-CHECK
+# With an LV2 bundle as well, the session also loads the LV2 plug-in by its
+# URI, must show its parameter names, port values and port properties, and
+# its renders at the port values that stand for the same raw values must
+# match the in-process library as the VST 2.x renders do.
+#
+# usage: host-test.sh PLUGIN.so RENDER-CHECK [BUNDLE.lv2 TURTLE-TOOL]
+#   TURTLE-TOOL: morvanta-lv2-turtle, for the port values of raw values
 # Exits 77, which CTest counts as skipped, only when Ardour or sox is not
 # installed (./scripts/test installs both when it can).
 #
@@ -14,7 +20,7 @@
 # ParameterTextTest; here the host shows names and raw values.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-[ $# -eq 2 ] || { sed -n 8p "$0" >&2; exit 2; }
+[ $# -eq 2 ] || [ $# -eq 4 ] || { sed -n 13,14p "$0" >&2; exit 2; }
 
 if [ ! -x /usr/lib/ardour7/ardour-vst-scanner ] || ! command -v ardour7-lua > /dev/null \
   || ! command -v soxi > /dev/null; then
@@ -125,6 +131,71 @@ render() { # NAME SETTINGS...
 }
 render direct "${direct[@]}"
 render oversampled "${oversampled[@]}"
+
+if [ $# -eq 4 ]; then
+  # The bundle alone in a folder of its own, which LV2_PATH names.
+  mkdir "$work/lv2"
+  cp -r "$(realpath "$3")" "$work/lv2/Morvanta.lv2"
+  turtle="$(realpath "$4")"
+  export LV2_PATH="$work/lv2"
+  lv2="lv2:urn:ebbelund:morvanta"
+  # INDEX=RAW to INDEX=PORT-VALUE, as the bundle's description computes it.
+  port_values() { "$turtle" --port-values "$@" | while read -r index symbol value; do echo "$index=$value"; done; }
+  mapfile -t lv2_direct < <(port_values "${direct[@]}")
+  mapfile -t lv2_oversampled < <(port_values "${oversampled[@]}")
+  "$check" names > "$work/names.want"
+
+  echo "== the LV2 plug-in in the session"
+  if "$here/render.sh" --info "$lv2" "${lv2_direct[@]}" > "$work/lv2-info.log" 2>&1; then
+    cat "$work/lv2-info.log"
+    plugin_line="$(grep '^PLUGIN:' "$work/lv2-info.log" || true)"
+    expect "LV2 name in the session" "$(field name)" '"Morvanta"'
+    expect "LV2 maker in the session" "$(field maker)" '"Ebbelund"'
+    expect "LV2 URI in the session" "$(field unique_id)" "urn:ebbelund:morvanta"
+    expect "LV2 inputs in the session" "$(field n_inputs)" 2
+    expect "LV2 outputs in the session" "$(field n_outputs)" 2
+    expect "LV2 control inputs" "$(grep -c '^PARAM' "$work/lv2-info.log")" 6
+    sed -n 's/^\(PARAM [0-9]*: label="[^"]*"\).*/\1/p' "$work/lv2-info.log" > "$work/lv2-names.got"
+    if diff -u "$work/names.want" "$work/lv2-names.got"; then
+      echo "ok: the LV2 port names are the effect's parameter names"
+    else
+      fail "the LV2 port names Ardour shows (+) are not the effect's parameter names (-)"
+    fi
+    for setting in "${lv2_direct[@]}"; do
+      index="${setting%%=*}"
+      value="$(printf '%.6f' "${setting#*=}")"
+      expect "LV2 port $index read back" \
+        "$(sed -n "s/^PARAM $index: .* value=\([^ ]*\) .*/\1/p" "$work/lv2-info.log")" "$value"
+    done
+    expect "logarithmic ports" "$(grep -o '^PARAM [0-9]*: .* logarithmic=true' "$work/lv2-info.log" | cut -d: -f1 | tr '\n' ' ')" \
+      "PARAM 1 PARAM 2 PARAM 3 "
+    expect "toggled ports" "$(grep -o '^PARAM [0-9]*: .* toggled=true' "$work/lv2-info.log" | cut -d: -f1 | tr '\n' ' ')" \
+      "PARAM 5 "
+  else
+    cat "$work/lv2-info.log"
+    fail "Ardour could not load the LV2 plug-in"
+  fi
+
+  # NAME PORT-SETTINGS -- RAW-SETTINGS
+  render_lv2() {
+    local name="$1"
+    shift
+    local ports=()
+    while [ "$1" != -- ]; do ports+=("$1"); shift; done
+    shift
+    echo "-- LV2 $name: ${ports[*]}"
+    if "$here/render.sh" "$lv2" "$work/material.wav" "$work/lv2-$name.wav" "${ports[@]}" > "$work/lv2-$name.log" 2>&1; then
+      grep '^EXPORTED' "$work/lv2-$name.log" || true
+      "$check" compare "$work/material.wav" "$work/lv2-$name.wav" "$@" \
+        || fail "the LV2 $name render is not what the effect makes of the material in-process"
+    else
+      cat "$work/lv2-$name.log"
+      fail "Ardour could not render the LV2 $name path"
+    fi
+  }
+  render_lv2 direct "${lv2_direct[@]}" -- "${direct[@]}"
+  render_lv2 oversampled "${lv2_oversampled[@]}" -- "${oversampled[@]}"
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"

@@ -1,0 +1,41 @@
+// The Morvanta effect as an LV2 plug-in instance: the buffers the host has
+// connected, the raw parameter values, and one ChannelProcessor per channel,
+// run through processStereo as the VST 2.x effect runs them.
+#pragma once
+
+#include "Ports.h"
+#include "dsp/ChannelProcessor.h"
+#include "dsp/ProgramRecord.h"
+
+#include <cstdint>
+
+class MorvantaPlugin {
+public:
+    // Null when sampleRate, as a float, is not positive and finite, or when
+    // there is no memory for the instance.
+    static MorvantaPlugin* create(double sampleRate) noexcept;
+
+    // Any pointer, null included, for any port; an unknown port is ignored.
+    void connect(std::uint32_t port, void* data) noexcept;
+
+    // Clears what switching the VST 2.x effect off clears.
+    void activate() noexcept;
+
+    // Takes the raw value of every connected control port, then processes
+    // count frames of the connected audio buffers, in place or not. A control
+    // port not connected keeps its last raw value (at first the parameter's
+    // default), a channel whose input or output is not connected is skipped.
+    void run(std::uint32_t count) noexcept;
+
+private:
+    explicit MorvantaPlugin(float rate) : sampleRate(rate) {}
+    void readControls() noexcept;
+
+    const float sampleRate;
+    const float* controls[kNumParameters] = {};
+    const float* inputs[2] = {};
+    float* outputs[2] = {};
+    ProgramRecord record;
+    ChannelProcessor left;
+    ChannelProcessor right;
+};

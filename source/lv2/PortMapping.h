@@ -1,0 +1,20 @@
+// From the value of a control port, in the units a user reads, to the raw
+// value from 0 to 1 that the signal path runs on: the exact inverse of the
+// parameter's curve, computed in double precision and rounded to a float
+// once.
+//
+//   decibels: raw = centre + (dB / 20 * log2(10)) / scale
+//   factor:   raw = centre + log2(value) / scale
+//
+// with the curve's centre (a float) and scale, evaluated in that order,
+// clamped to [0, 1] (a value outside the port's range gives the raw value of
+// the nearer end; a factor of 0 or less gives 0), then rounded. A toggle is
+// on (raw 1) at or above one half and off (raw 0) below it. A NaN gives the
+// parameter's default raw value, for the toggle off.
+#pragma once
+
+// The raw value, unclamped and unrounded, for a port of kind decibels or
+// factor; minus infinity for a factor of 0 or less.
+double unroundedRaw(int index, float value) noexcept;
+
+float rawFromPortValue(int index, float value) noexcept;
