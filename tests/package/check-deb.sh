@@ -2,11 +2,12 @@
 # Checks the Debian package without installing it: lintian, the control
 # fields, what it holds with which owners, modes and time stamps, that no
 # binary names the build machine's directories, and that the tool and the
-# plug-in unpacked from it render exactly what the tested release build
+# plug-ins unpacked from it render exactly what the tested release build
 # renders.
 #
 # usage: check-deb.sh PACKAGE.deb RELEASE-BUILD SOURCE_DATE_EPOCH
-#   RELEASE-BUILD  a built release tree (morvanta-render, Morvanta.so, morvanta-demo)
+#   RELEASE-BUILD  a built release tree (morvanta-render, Morvanta.so, morvanta-demo,
+#                  lv2/Morvanta.lv2)
 # Prints "ok:" and "FAIL:" lines; exits 1 on any failure.
 set -euo pipefail
 [ $# -eq 3 ] || { sed -n 8p "$0" >&2; exit 2; }
@@ -133,6 +134,30 @@ render_both() { # NAME SETTINGS...
 }
 render_both direct --set 0=0.62 --set 1=0.85 --set 2=0.55 --set 3=0.35 --set 4=0.6 --set 5=0.2
 render_both oversampled --set 0=0.8 --set 1=0.7 --set 2=0.4 --set 3=0.6 --set 4=0.45 --set 5=0.9
+if [ -d "$source/source/lv2" ]; then
+  # The LV2 plug-in the same way, through Debian's lv2apply: the bundle
+  # unpacked from the package against the release build's.
+  lv2_both() { # NAME PORT VALUE...
+    local name=$1 controls=()
+    shift
+    while [ $# -ge 2 ]; do controls+=(-c "$1" "$2"); shift 2; done
+    lv2render() { LV2_PATH="$1" HOME="$work" lv2apply -i "$work/music.wav" -o "$2" "${controls[@]}" "$uri" > /dev/null; }
+    lv2render "$work/root/usr/lib/lv2" "$work/lv2-$name-package.wav"
+    lv2render "$reference/lv2" "$work/lv2-$name-release.wav"
+    # lv2apply's files carry the time they were written (in a PEAK chunk), so
+    # the two are compared from their data chunk on.
+    local data
+    data=$(grep -obUa data "$work/lv2-$name-package.wav" | head -1 | cut -d: -f1)
+    if [ -n "$data" ] && cmp -s -i "$data" "$work/lv2-$name-package.wav" "$work/lv2-$name-release.wav"; then
+      ok "the LV2 $name render is the release build's, byte for byte"
+    else
+      fail "the LV2 $name render of the packaged bundle differs from the release build's"
+    fi
+  }
+  uri=urn:ebbelund:morvanta
+  lv2_both direct drive 24 lfo_rate 1.5 lfo_depth 0.5 gain -3
+  lv2_both oversampled drive 40 lfo_offset 0.25 gain -9 oversample 1
+fi
 
 echo "== manual page"
 page="$work/root/usr/share/man/man1/morvanta-render.1.gz"
