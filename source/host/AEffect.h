@@ -1,6 +1,6 @@
 // The binary interface of a VST 2.x effect as hosts see it: the AEffect
 // record, the function types it carries, the dispatcher and host-callback
-// opcodes, flags and the pin-properties record.
+// opcodes, flags, the pin-properties record and the host's time record.
 #pragma once
 
 #include <cstddef>
@@ -158,11 +158,81 @@ enum AEffectOpcodes : VstInt32 {
 };
 static_assert(effGetNumMidiOutputChannels == 79);
 
+// What an effect may ask its host; the numbers between are unused.
 enum AudioMasterOpcodes : VstInt32 {
     audioMasterAutomate = 0,
     audioMasterVersion = 1,
     audioMasterCurrentId = 2,
     audioMasterIdle = 3,
+    audioMasterWantMidi = 6,
+    audioMasterGetTime = 7,
+    audioMasterProcessEvents = 8,
+    audioMasterGetNumAutomatableParameters = 11,
+    audioMasterIOChanged = 13,
+    audioMasterSizeWindow = 15,
+    audioMasterGetSampleRate = 16,
+    audioMasterGetBlockSize = 17,
+    audioMasterGetInputLatency = 18,
+    audioMasterGetOutputLatency = 19,
+    audioMasterWillReplaceOrAccumulate = 22,
+    audioMasterGetCurrentProcessLevel = 23,
+    audioMasterGetAutomationState = 24,
+    audioMasterGetOutputSpeakerArrangement = 31,
+    audioMasterGetVendorString = 32,
+    audioMasterGetProductString = 33,
+    audioMasterGetVendorVersion = 34,
+    audioMasterVendorSpecific = 35,
+    audioMasterCanDo = 37,
+    audioMasterGetLanguage = 38,
+    audioMasterGetDirectory = 41,
+    audioMasterUpdateDisplay = 42,
+    audioMasterBeginEdit = 43,
+    audioMasterEndEdit = 44,
+};
+
+// audioMasterGetCurrentProcessLevel answers.
+enum VstProcessLevels : VstInt32 {
+    kVstProcessLevelUnknown = 0,
+    kVstProcessLevelUser = 1,
+    kVstProcessLevelRealtime = 2,
+    kVstProcessLevelPrefetch = 3,
+    kVstProcessLevelOffline = 4,
+};
+
+// The transport as the host reports it for the block about to be processed
+// (audioMasterGetTime); positions in samples or quarter notes.
+struct VstTimeInfo {
+    double samplePos;
+    double sampleRate;
+    double nanoSeconds;
+    double ppqPos;
+    double tempo; // beats per minute
+    double barStartPos;
+    double cycleStartPos;
+    double cycleEndPos;
+    VstInt32 timeSigNumerator;
+    VstInt32 timeSigDenominator;
+    VstInt32 smpteOffset;
+    VstInt32 smpteFrameRate;
+    VstInt32 samplesToNextClock;
+    VstInt32 flags; // VstTimeInfoFlags
+};
+
+enum VstTimeInfoFlags : VstInt32 {
+    kVstTransportChanged = 1,
+    kVstTransportPlaying = 2,
+    kVstTransportCycleActive = 4,
+    kVstTransportRecording = 8,
+    kVstAutomationWriting = 64,
+    kVstAutomationReading = 128,
+    kVstNanosValid = 256,
+    kVstPpqPosValid = 512,
+    kVstTempoValid = 1024,
+    kVstBarsValid = 2048,
+    kVstCyclePosValid = 4096,
+    kVstTimeSigValid = 8192,
+    kVstSmpteValid = 16384,
+    kVstClockValid = 32768,
 };
 
 enum VstStringConstants : VstInt32 {
@@ -192,6 +262,14 @@ static_assert(sizeof(VstPinProperties) == 128);
 static_assert(offsetof(VstPinProperties, flags) == 64);
 static_assert(offsetof(VstPinProperties, arrangementType) == 68);
 static_assert(offsetof(VstPinProperties, shortLabel) == 72);
+
+static_assert(sizeof(VstTimeInfo) == 88);
+static_assert(offsetof(VstTimeInfo, tempo) == 32);
+static_assert(offsetof(VstTimeInfo, barStartPos) == 40);
+static_assert(offsetof(VstTimeInfo, timeSigNumerator) == 64);
+static_assert(offsetof(VstTimeInfo, timeSigDenominator) == 68);
+static_assert(offsetof(VstTimeInfo, samplesToNextClock) == 80);
+static_assert(offsetof(VstTimeInfo, flags) == 84);
 
 constexpr bool kPointers64 = sizeof(void*) == 8;
 static_assert(sizeof(void*) == 4 || sizeof(void*) == 8);

@@ -3,6 +3,7 @@
 // OUTPUT names, and the summary line.
 #include "AudioFiles.h"
 #include "InProcessRender.h"
+#include "RenderMaterial.h"
 #include "ScratchDirectory.h"
 #include "ToolRun.h"
 
@@ -16,42 +17,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-const PluginLibrary& morvanta()
-{
-    static const PluginLibrary library(MORVANTA_PLUGIN_PATH);
-    return library;
-}
-
-// 1.5 s at 48 kHz, a length none of the block sizes divides: a noise burst
-// that swells and fades on the left, a sine on the right, so the envelope,
-// the bias and the saturator all have work.
-Audio material(int channels)
-{
-    constexpr int kRate = 48000;
-    constexpr int kFrames = 72000;
-    std::vector<float> left(kFrames), right(kFrames);
-    std::uint32_t seed = 12345;
-    for (int i = 0; i < kFrames; ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        const double noise = static_cast<double>(seed >> 8) / 8388608.0 - 1.0;
-        const double swell = std::sin(3.14159 * i / kFrames);
-        left[i] = static_cast<float>(0.9 * swell * swell * noise);
-        right[i] = static_cast<float>(0.8 * std::sin(2.0 * 3.14159265 * 220.0 * i / kRate));
-    }
-    return channels == 1 ? interleaved(kRate, {left}) : interleaved(kRate, {left, right});
-}
-
-// The first index at which the two differ in any bit, or -1.
-long firstDifference(const std::vector<float>& a, const std::vector<float>& b)
-{
-    if (a.size() != b.size())
-        return static_cast<long>(std::min(a.size(), b.size()));
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::bit_cast<std::uint32_t>(a[i]) != std::bit_cast<std::uint32_t>(b[i]))
-            return static_cast<long>(i);
-    return -1;
-}
 
 std::vector<float> scaled(const std::vector<float>& samples, float gain)
 {

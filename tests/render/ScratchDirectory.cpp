@@ -17,10 +17,10 @@ ScratchDirectory::~ScratchDirectory()
     std::filesystem::remove_all(root, ignored);
 }
 
-std::set<std::string> ScratchDirectory::entries() const
+std::set<std::string> ScratchDirectory::entriesOf(const std::string& directory)
 {
     std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(root))
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
         names.insert(entry.path().filename().string());
     return names;
 }

@@ -14,7 +14,9 @@ public:
 
     std::string path(const std::string& name) const { return (root / name).string(); }
     // The names of the entries in it, hidden ones too.
-    std::set<std::string> entries() const;
+    std::set<std::string> entries() const { return entriesOf(root.string()); }
+    // The same for any directory.
+    static std::set<std::string> entriesOf(const std::string& directory);
 
 private:
     std::filesystem::path root;

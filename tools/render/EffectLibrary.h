@@ -1,9 +1,11 @@
 // A VST 2.x plug-in library loaded as a host loads it: dlopen, then the
 // exported entry point, "VSTPluginMain" or, for older plug-ins, "main".
+// One library serves every instance of its effects, on any thread.
 #pragma once
 
 #include "host/AEffect.h"
 
+#include <mutex>
 #include <string>
 
 class EffectLibrary {
@@ -19,8 +21,13 @@ public:
     const std::string& path() const { return libraryPath; }
     EntryPoint entryPoint() const { return entry; }
 
+    // Held while an instance is created, opened or closed: hosts do that on
+    // one thread, and plug-ins may count on it.
+    std::mutex& lifecycle() const { return lifecycleMutex; }
+
 private:
     std::string libraryPath;
     void* handle = nullptr;
     EntryPoint entry = nullptr;
+    mutable std::mutex lifecycleMutex;
 };

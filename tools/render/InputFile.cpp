@@ -13,6 +13,7 @@ InputFile::InputFile(const std::string& path) : filePath(path)
         throw RenderError("cannot open " + path + ": " + std::strerror(errno));
     if (S_ISDIR(status.st_mode))
         throw RenderError("cannot read " + path + ": it is a directory");
+    const std::lock_guard<std::mutex> lock(sndfileOpening());
     file.reset(sf_open(path.c_str(), SFM_READ, &info));
     if (!file)
         throw RenderError("cannot read " + path + ": " + sndfileError(nullptr));

@@ -1,5 +1,7 @@
 #include "InterruptWatch.h"
 
+#include <pthread.h>
+
 namespace {
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
@@ -17,19 +19,31 @@ InterruptWatch::InterruptWatch()
         if (action.sa_handler != SIG_IGN)
             sigaddset(&watched, signal);
     }
-    sigprocmask(SIG_BLOCK, &watched, &previous);
+    pthread_sigmask(SIG_BLOCK, &watched, &previous);
 }
 
-InterruptWatch::~InterruptWatch() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
+InterruptWatch::~InterruptWatch()
+{
+    // A signal sent to the process is delivered here. One raised on a
+    // thread that has ended went with it, so it is raised again.
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    if (const int signal = seen.load())
+        raise(signal);
+}
 
 int InterruptWatch::pending() const
 {
+    if (const int signal = seen.load(std::memory_order_relaxed))
+        return signal;
     sigset_t waiting;
     sigemptyset(&waiting);
     sigpending(&waiting);
-    for (int signal : kSignals)
-        if (sigismember(&watched, signal) == 1 && sigismember(&waiting, signal) == 1)
+    for (int signal : kSignals) {
+        if (sigismember(&watched, signal) == 1 && sigismember(&waiting, signal) == 1) {
+            seen.store(signal);
             return signal;
+        }
+    }
     return 0;
 }
 

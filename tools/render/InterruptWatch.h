@@ -1,10 +1,12 @@
 // Holds back SIGINT, SIGTERM and SIGHUP (those the process does not ignore)
 // while it lives, so that a render notices them between blocks, removes its
-// temporary file and stops. When the watch ends, a signal still pending is
-// delivered and ends the process as it would have. SIGQUIT (Ctrl-\) is left
-// alone, to stop a plug-in that hangs.
+// temporary files and stops. Threads started while it lives hold them back
+// too. When the watch ends, the signal that stopped the render is
+// delivered and ends the process as it would have. SIGQUIT (Ctrl-\) is
+// left alone, to stop a plug-in that hangs.
 #pragma once
 
+#include <atomic>
 #include <csignal>
 
 class InterruptWatch {
@@ -14,7 +16,8 @@ public:
     InterruptWatch(const InterruptWatch&) = delete;
     InterruptWatch& operator=(const InterruptWatch&) = delete;
 
-    // The signal waiting to be delivered, or 0.
+    // The signal waiting to be delivered, or 0. Once one is seen, on any
+    // thread, every thread sees it.
     int pending() const;
 
     // "SIGINT", "SIGTERM" or "SIGHUP".
@@ -23,4 +26,5 @@ public:
 private:
     sigset_t watched{};
     sigset_t previous{};
+    mutable std::atomic<int> seen{0};
 };

@@ -1,11 +1,11 @@
-// An audio file written under a temporary name beside its final path and
-// renamed into place by commit(). Dropped without commit() it removes the
-// temporary file, so a failed render leaves neither a partial output nor a
-// stray file, and an existing file at the path stays as it was.
+// An audio file written through a TemporaryFile: it appears at its path only
+// when commit() finishes it, so a failed render leaves neither a partial
+// output nor a stray file, and an existing file at the path stays as it was.
 #pragma once
 
 #include "OutputFormat.h"
 #include "Sndfile.h"
+#include "TemporaryFile.h"
 
 #include <string>
 
@@ -21,22 +21,9 @@ public:
     void commit();
 
 private:
-    // The temporary file: closed and removed when dropped unless released.
-    struct Temporary {
-        explicit Temporary(const std::string& finalPath);
-        ~Temporary();
-        Temporary(const Temporary&) = delete;
-        Temporary& operator=(const Temporary&) = delete;
-
-        std::string path;
-        int descriptor = -1;
-    };
-
     static SF_INFO checkedInfo(const std::string& path, const OutputFormat& format, int channels, int sampleRate);
-    [[noreturn]] void fail(const std::string& why) const;
 
-    std::string finalPath;
     SF_INFO info;
-    Temporary temporary; // declared before file: sf_close runs first
+    TemporaryFile temporary; // declared before file: sf_close runs first
     SndfilePointer file;
 };

@@ -24,16 +24,25 @@ constexpr Extension kExtensions[] = {
     {".oga", {SF_FORMAT_OGG | SF_FORMAT_VORBIS, "Ogg Vorbis"}},
 };
 
-} // namespace
-
-OutputFormat OutputFormat::forPath(const std::string& path)
+const OutputFormat* find(std::string extension)
 {
-    std::string extension = std::filesystem::path(path).extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     for (const Extension& known : kExtensions)
         if (extension == known.name)
-            return known.format;
+            return &known.format;
+    return nullptr;
+}
+
+} // namespace
+
+bool OutputFormat::knows(const std::string& extension) { return find(extension) != nullptr; }
+
+OutputFormat OutputFormat::forPath(const std::string& path)
+{
+    const std::string extension = std::filesystem::path(path).extension().string();
+    if (const OutputFormat* format = find(extension))
+        return *format;
     const std::string what = extension.empty() ? "no extension" : "'" + extension + "'";
     throw UsageError(path + ": unsupported output format, " + what +
                      " (write .wav, .aif, .aiff, .flac, .ogg or .oga)");

@@ -11,6 +11,8 @@ struct OutputFormat {
     // .wav: 32-bit float; .aif, .aiff, .flac: 24-bit; .ogg, .oga: Vorbis.
     // Case does not matter. Throws UsageError for any other extension.
     static OutputFormat forPath(const std::string& path);
+    // Whether forPath takes this extension (".wav", any case).
+    static bool knows(const std::string& extension);
 
     // RF64 in place of a WAV whose data would outgrow the 4 GiB a WAV
     // header can count; the format itself otherwise.

@@ -41,7 +41,10 @@ ParameterSetting ParameterSetting::parse(const std::string& text)
     if (equals == std::string::npos)
         throw UsageError("--set " + text + ": expected NAME=VALUE");
     ParameterSetting setting;
-    setting.parameter = trimmed(text.substr(0, equals));
+    // Only what comes before the '=' can say which effect.
+    setting.target = EffectTarget::split("--set", text.substr(0, equals));
+    setting.target.whole = text;
+    setting.parameter = trimmed(setting.target.rest);
     if (setting.parameter.empty())
         throw UsageError("--set " + text + ": no parameter name before '='");
 

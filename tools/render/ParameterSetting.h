@@ -1,12 +1,16 @@
-// One --set NAME=VALUE: a parameter, named as the plug-in reports it (case
-// does not matter) or by its index, and the raw value to give it, 0 to 1.
+// One --set [N:]NAME=VALUE: a parameter of effect N of the chain (the first
+// when N: is left out), named as the plug-in reports it (case does not
+// matter) or by its index, and the raw value to give it, 0 to 1.
 #pragma once
+
+#include "EffectTarget.h"
 
 #include <string>
 
 class EffectInstance;
 
 struct ParameterSetting {
+    EffectTarget target;   // target.rest is the NAME=VALUE
     std::string parameter; // the NAME as given
     float value = 0.0f;
 

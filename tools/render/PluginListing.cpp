@@ -1,6 +1,6 @@
 #include "PluginListing.h"
 
-#include "EffectInstance.h"
+#include "EffectChain.h"
 
 #include <algorithm>
 #include <array>
@@ -71,13 +71,11 @@ std::string padded(const std::string& text, std::size_t width)
     return text + std::string(width > text.size() ? width - text.size() : 0, ' ');
 }
 
-} // namespace
-
-void printListing(const EffectInstance& effect, const std::string& path, std::ostream& out)
+void printEffect(const EffectInstance& effect, std::ostream& out)
 {
     const AEffect& record = effect.record();
     const std::pair<const char*, std::string> identity[] = {
-        {"Plug-in", path},
+        {"Plug-in", effect.libraryPath()},
         {"Product", effect.productString()},
         {"Vendor", effect.vendorString()},
         {"Effect", effect.effectName()},
@@ -112,5 +110,16 @@ void printListing(const EffectInstance& effect, const std::string& path, std::os
             line += "  " + padded(row[column], widths[column]);
         line.erase(line.find_last_not_of(' ') + 1);
         out << line << '\n';
+    }
+}
+
+} // namespace
+
+void printListing(const EffectChain& chain, std::ostream& out)
+{
+    for (std::size_t position = 0; position < chain.size(); ++position) {
+        if (chain.size() > 1)
+            out << (position > 0 ? "\n" : "") << "Chain       " << position + 1 << " of " << chain.size() << '\n';
+        printEffect(chain[position], out);
     }
 }

@@ -1,10 +1,10 @@
-// What --list prints: the plug-in's identity and a table of its parameters
-// with index, name, label, raw value and display text.
+// What --list prints for each effect of the chain: the plug-in's identity
+// and a table of its parameters with index, name, label, raw value and
+// display text.
 #pragma once
 
 #include <ostream>
-#include <string>
 
-class EffectInstance;
+class EffectChain;
 
-void printListing(const EffectInstance& effect, const std::string& path, std::ostream& out);
+void printListing(const EffectChain& chain, std::ostream& out);

@@ -12,3 +12,10 @@ struct UsageError : std::runtime_error {
 struct RenderError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// A signal asked the render to stop; the tool ends by that signal.
+struct Interrupted : std::runtime_error {
+    explicit Interrupted(int signal) : std::runtime_error("interrupted"), signal(signal) {}
+    int signal;
+    const char* left = "nothing written"; // what the stopped render leaves
+};

@@ -10,3 +10,9 @@ std::string sndfileError(SNDFILE* file)
             c = ' ';
     return text;
 }
+
+std::mutex& sndfileOpening()
+{
+    static std::mutex opening;
+    return opening;
+}

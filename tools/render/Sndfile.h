@@ -5,6 +5,7 @@
 #include <sndfile.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 struct SndfileCloser {
@@ -14,3 +15,8 @@ using SndfilePointer = std::unique_ptr<SNDFILE, SndfileCloser>;
 
 // sf_strerror without the trailing full stop and line breaks.
 std::string sndfileError(SNDFILE* file);
+
+// Held while a file is opened and, when that fails, its error read:
+// libsndfile keeps the error of a failed open in one variable for the
+// whole process, which an open on another thread would overwrite.
+std::mutex& sndfileOpening();

@@ -1,113 +1,85 @@
-// morvanta-render: runs an audio file through a VST 2.x effect offline.
-#include "RenderOptions.h"
-#include "EffectInstance.h"
+// morvanta-render: runs audio files through a chain of VST 2.x effects
+// offline.
+#include "Batch.h"
+#include "ChainSetup.h"
+#include "EffectChain.h"
 #include "EffectLibrary.h"
+#include "EffectPresets.h"
+#include "FilePlan.h"
 #include "InputFile.h"
 #include "InterruptWatch.h"
-#include "OutputFile.h"
-#include "OutputFormat.h"
 #include "Paths.h"
 #include "PluginListing.h"
-#include "ProgressBar.h"
-#include "Render.h"
 #include "RenderError.h"
+#include "RenderOptions.h"
 
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <iostream>
+#include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
 
-constexpr int kLargestChannelCount = 64;
-
-struct Applied {
-    int index;
-    float value;
-};
-
-std::vector<Applied> resolveSettings(const RenderOptions& options, const EffectInstance& effect)
+int defaultJobs()
 {
-    std::vector<Applied> applied;
-    for (const ParameterSetting& setting : options.settings)
-        applied.push_back({setting.resolve(effect), setting.value});
-    return applied;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores > 0 ? static_cast<int>(cores) : 1;
 }
 
-std::string counted(VstInt32 count, const std::string& noun)
+double sampleRateOf(const std::string& path)
 {
-    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
-}
-
-void checkStereoEffect(const EffectInstance& effect, const std::string& path)
-{
-    const AEffect& record = effect.record();
-    const auto usable = [](VstInt32 count) { return count >= 2 && count <= kLargestChannelCount; };
-    if (!usable(record.numInputs) || !usable(record.numOutputs))
-        throw RenderError(path + ": the effect has " + counted(record.numInputs, "input") + " and " +
-                          counted(record.numOutputs, "output") + "; rendering needs a stereo effect");
-}
-
-std::string summary(const RenderOptions& options, const RenderResult& result, int sampleRate, double elapsed)
-{
-    const double seconds = static_cast<double>(result.frames) / sampleRate;
-    char speed[32] = "";
-    if (elapsed > 0.0)
-        std::snprintf(speed, sizeof speed, seconds / elapsed >= 100.0 ? "; %.0fx real time" : "; %.1fx real time",
-                      seconds / elapsed);
-    char line[512];
-    std::snprintf(line, sizeof line, "%.2f s at %d Hz; input peak %s, RMS %s; output peak %s, RMS %s%s", seconds,
-                  sampleRate, SignalStats::decibels(result.input.peak()).c_str(),
-                  SignalStats::decibels(result.input.rms()).c_str(),
-                  SignalStats::decibels(result.output.peak()).c_str(),
-                  SignalStats::decibels(result.output.rms()).c_str(), speed);
-    return options.output + ": " + line;
+    try {
+        return InputFile(path).sampleRate();
+    } catch (const RenderError&) {
+        return 0.0; // reported when its turn comes
+    }
 }
 
 int run(const RenderOptions& options, const InterruptWatch& interrupts)
 {
-    const std::string pluginPath = options.plugin.empty() ? defaultPluginPath() : options.plugin;
-    if (options.list) {
-        const EffectLibrary library(pluginPath);
-        const EffectInstance effect(library);
-        for (const Applied& setting : resolveSettings(options, effect))
-            effect.setParameter(setting.index, setting.value);
-        printListing(effect, pluginPath, std::cout);
+    // What can be wrong with the command line is found before any file is
+    // touched.
+    const std::vector<FileJob> files = options.renders() ? planFiles(options) : std::vector<FileJob>{};
+
+    const std::vector<std::string> paths = options.plugins.empty() ? std::vector<std::string>{defaultPluginPath()}
+                                                                   : options.plugins;
+    std::vector<std::unique_ptr<EffectLibrary>> libraries;
+    RenderContext context;
+    for (const std::string& path : paths) {
+        libraries.push_back(std::make_unique<EffectLibrary>(path));
+        context.libraries.push_back(libraries.back().get());
+    }
+    context.transport = options.transport;
+
+    // A first chain checks the presets and settings, and is the one that
+    // --list shows and --save-preset saves. It is made for the first
+    // input's rate, as the others will be for theirs.
+    std::unique_ptr<EffectChain> first = std::make_unique<EffectChain>(
+        context.libraries, context.transport, files.empty() ? 0.0 : sampleRateOf(files.front().input),
+        options.blockSize);
+    const ChainSetup setup(options, *first);
+    if (options.list)
+        printListing(*first, std::cout);
+    for (const EffectTarget& target : options.savePresets)
+        savePreset((*first)[target.effect], target.rest);
+    if (!options.renders())
         return 0;
+    first->checkStereo();
+    first.reset();
+
+    context.setup = &setup;
+    context.settings = {options.blockSize, options.tailSeconds, options.latencyCompensation};
+    context.interrupts = &interrupts;
+    Batch batch(files, options.jobs > 0 ? options.jobs : defaultJobs(), !options.quiet && isatty(STDERR_FILENO));
+    try {
+        return batch.run(context) > 0 ? 1 : 0;
+    } catch (Interrupted& stop) {
+        if (files.size() > 1)
+            stop.left = "the files reported above are written, no others";
+        throw;
     }
-
-    const OutputFormat format = OutputFormat::forPath(options.output);
-    InputFile input(options.input);
-    if (input.channels() > 2)
-        throw RenderError(options.input + ": " + std::to_string(input.channels()) +
-                          " channels; the input must be mono or stereo");
-    if (sameFile(options.input, options.output))
-        throw UsageError(options.output + " is the input file; name another OUTPUT");
-
-    const EffectLibrary library(pluginPath);
-    EffectInstance effect(library);
-    checkStereoEffect(effect, pluginPath);
-    const std::vector<Applied> settings = resolveSettings(options, effect);
-
-    const int rate = input.sampleRate();
-    effect.start(static_cast<float>(rate), options.blockSize);
-    for (const Applied& setting : settings)
-        effect.setParameter(setting.index, setting.value);
-
-    OutputFile output(options.output, format.sizedFor(input.frames(), 2), 2, rate);
-    const auto started = std::chrono::steady_clock::now();
-    RenderResult result;
-    {
-        ProgressBar progress(!options.quiet && isatty(STDERR_FILENO), input.frames(), rate);
-        result = render(input, effect, output, options.blockSize, progress, interrupts);
-    }
-    effect.stop();
-    output.commit();
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
-    std::cout << summary(options, result, rate, elapsed.count()) << std::endl;
-    return 0;
 }
 
 } // namespace
@@ -123,6 +95,10 @@ int main(int argc, char** argv)
     } catch (const UsageError& error) {
         std::cerr << "morvanta-render: " << error.what() << std::endl;
         return 2;
+    } catch (const Interrupted& stop) {
+        std::cerr << "morvanta-render: stopped by " << InterruptWatch::name(stop.signal) << "; " << stop.left
+                  << std::endl;
+        return 1;
     } catch (const std::exception& error) {
         std::cerr << "morvanta-render: " << error.what() << std::endl;
         return 1;

@@ -1,0 +1,66 @@
+// One effect created through a library's entry point and driven only through
+// its AEffect record, as a host drives it: effOpen, the sample rate, the
+// block size, effMainsChanged 1, parameters, then processReplacing with two
+// input and two output channels; effMainsChanged 0 and effClose at the end.
+// It allocates nothing of its own, so that what is allocated while it is
+// created and started is the effect's.
+#pragma once
+
+#include "BenchSignals.h"
+#include "ChannelBuffers.h"
+#include "EffectLibrary.h"
+
+#include <string>
+
+// The two processing paths of Morvanta: parameter 5 below or above one half.
+enum class Path { direct, oversampled };
+
+class BenchedEffect {
+public:
+    static constexpr int kOversampleParameter = 5;
+
+    // Calls the entry point and effOpen. Throws std::runtime_error when the
+    // entry point returns null or a record without the VST magic, or when
+    // the effect has no outputs or no process function.
+    explicit BenchedEffect(const EffectLibrary& library);
+    // effMainsChanged 0 when started, then effClose.
+    ~BenchedEffect();
+    BenchedEffect(const BenchedEffect&) = delete;
+    BenchedEffect& operator=(const BenchedEffect&) = delete;
+
+    int numInputs() const { return effect->numInputs; }
+    int numOutputs() const { return effect->numOutputs; }
+    // Product, vendor, unique ID and channels as the effect reports them.
+    std::string identity() const;
+    // Morvanta: the unique ID MRVN and parameter 5 named "Oversample".
+    bool isMorvanta() const { return morvanta; }
+
+    // Sets parameter 5 to 0 or 1 on Morvanta; any other effect runs on its
+    // defaults and only has the direct path. False when the path is not
+    // there.
+    bool selectPath(Path path);
+    void setParameter(int index, float value) const { effect->setParameter(effect, index, value); }
+
+    // Sample rate, block size, effMainsChanged 1.
+    void start(float sampleRate, int blockSize);
+
+    // One processing call over frames frames (at most the block size given
+    // to start and the buffers' capacity) of two input channels:
+    // processReplacing, or for an effect without it process into outputs
+    // cleared first.
+    void process(ChannelBuffers& buffers, const float* left, const float* right, int frames);
+
+    // frames frames from feed in calls of block frames, a whole number of
+    // them.
+    void run(ChannelBuffers& buffers, Feed& feed, long frames, int block);
+
+private:
+    VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
+                       float opt = 0.0f) const;
+    std::string text(VstInt32 opcode, VstInt32 index = 0) const;
+
+    AEffect* effect = nullptr;
+    bool morvanta = false;
+    bool canReplace = false;
+    bool started = false;
+};

@@ -1,0 +1,21 @@
+// What the renderer's tests share: the test signal, the Morvanta library
+// loaded in this process, and a bit-for-bit comparison.
+#pragma once
+
+#include "AudioFiles.h"
+#include "support/PluginLibrary.h"
+
+#include <vector>
+
+// 1.5 s at 48 kHz, a length none of the block sizes divides: a noise burst
+// that swells and fades on the left, a sine on the right, so the envelope,
+// the bias and the saturator all have work.
+Audio material(int channels);
+
+// An impulse of 0.5 at frame at in frames of silence, stereo.
+Audio impulse(int sampleRate, std::size_t frames, std::size_t at);
+
+const PluginLibrary& morvanta();
+
+// The first index at which the two differ in any bit, or -1.
+long firstDifference(const std::vector<float>& a, const std::vector<float>& b);

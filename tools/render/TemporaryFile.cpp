@@ -1,0 +1,64 @@
+#include "TemporaryFile.h"
+
+#include "RenderError.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The umask can only be read by setting it: done once, so that threads
+// writing files at once do not see each other's interim value.
+mode_t processUmask()
+{
+    static const mode_t mask = [] {
+        const mode_t value = umask(0);
+        umask(value);
+        return value;
+    }();
+    return mask;
+}
+
+} // namespace
+
+TemporaryFile::TemporaryFile(const std::string& finalPath) : target(finalPath)
+{
+    const std::filesystem::path final(finalPath);
+    const std::string pattern = (final.parent_path() / ('.' + final.filename().string() + ".XXXXXX")).string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    fd = mkstemp(name.data());
+    if (fd < 0)
+        fail();
+    path = name.data();
+    // mkstemp makes the file private; give it the permissions a new file gets.
+    fchmod(fd, 0666 & ~processUmask());
+}
+
+TemporaryFile::~TemporaryFile()
+{
+    if (fd < 0)
+        return;
+    close(fd);
+    std::remove(path.c_str());
+}
+
+void TemporaryFile::fail(const std::string& why) const { throw RenderError("cannot write " + target + ": " + why); }
+
+void TemporaryFile::fail() const { fail(std::strerror(errno)); }
+
+void TemporaryFile::commit()
+{
+    if (fsync(fd) != 0)
+        fail();
+    if (std::rename(path.c_str(), target.c_str()) != 0)
+        fail();
+    // In place now: nothing left to remove.
+    close(fd);
+    fd = -1;
+}

@@ -1,0 +1,40 @@
+// The song position a render reports to its effects: a transport that
+// starts playing at sample 0 at one tempo and time signature, and the
+// VstTimeInfo record for any sample position on it.
+#pragma once
+
+#include "host/AEffect.h"
+
+#include <cstdint>
+#include <string>
+
+struct TimeSignature {
+    int numerator = 4;
+    int denominator = 4;
+
+    // "N/D": N from 1 to 99, D a power of two from 1 to 64. Throws
+    // UsageError otherwise.
+    static TimeSignature parse(const std::string& text);
+};
+
+class Transport {
+public:
+    static constexpr double kSlowestTempo = 1.0;
+    static constexpr double kFastestTempo = 999.0;
+
+    Transport() = default;
+    Transport(double tempo, TimeSignature signature) : bpm(tempo), signature(signature) {}
+
+    double tempo() const { return bpm; }
+    TimeSignature timeSignature() const { return signature; }
+
+    // Before the first block: stopped at sample 0.
+    VstTimeInfo stopped(double sampleRate) const;
+    // Playing at position samples; the first block also says the transport
+    // has just changed.
+    VstTimeInfo playing(std::int64_t position, double sampleRate) const;
+
+private:
+    double bpm = 120.0;
+    TimeSignature signature;
+};
