@@ -132,7 +132,7 @@ if cmp -s "$work/installed.wav" "$work/release.wav"; then ok "it renders what th
 
 echo "== man"
 expect "man -w morvanta-render" "$(as_user man -w morvanta-render 2>&1)" /usr/share/man/man1/morvanta-render.1.gz
-if as_user env MANPAGER=cat MANWIDTH=80 man morvanta-render 2>&1 | grep -q 'morvanta-render - run audio files'; then
+if as_user env MANPAGER=cat MANWIDTH=80 man morvanta-render 2>&1 | grep -q 'morvanta-render - run audio files through'; then
   ok "man morvanta-render shows the page"
 else
   fail "man morvanta-render does not show the page"
