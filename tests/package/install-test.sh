@@ -112,7 +112,8 @@ fi
 
 echo "== LV2"
 if [ -d "$source/source/lv2" ]; then
-  if as_user lv2ls | grep -qx "$uri"; then ok "lv2ls lists $uri"; else fail "lv2ls does not list $uri"; fi
+  # grep -c reads to the end: with -q, an early exit could fail the pipe.
+  if as_user lv2ls | grep -c -x "$uri" > /dev/null; then ok "lv2ls lists $uri"; else fail "lv2ls does not list $uri"; fi
   expect "the bundle lv2info shows" "$(as_user lv2info "$uri" | sed -n 's/^[[:space:]]*Bundle:[[:space:]]*//p')" \
     file:///usr/lib/lv2/Morvanta.lv2/
 else
@@ -132,7 +133,7 @@ if cmp -s "$work/installed.wav" "$work/release.wav"; then ok "it renders what th
 
 echo "== man"
 expect "man -w morvanta-render" "$(as_user man -w morvanta-render 2>&1)" /usr/share/man/man1/morvanta-render.1.gz
-if as_user env MANPAGER=cat MANWIDTH=80 man morvanta-render 2>&1 | grep -q 'morvanta-render - run audio files through'; then
+if as_user env MANPAGER=cat MANWIDTH=80 man morvanta-render 2>&1 | grep -c 'morvanta-render - run audio files through' > /dev/null; then
   ok "man morvanta-render shows the page"
 else
   fail "man morvanta-render does not show the page"
@@ -146,7 +147,7 @@ while read -r path; do
   if grep -qxF -- "$path" "$work/owned-dirs.txt"; then
     # A directory stays when it was there before or another package has it.
     [ -d "$path" ] || continue
-    printf '%s\n' "${before[@]}" | grep -qxF -- "$path" && continue
+    printf '%s\n' "${before[@]}" | grep -c -x -F -- "$path" > /dev/null && continue
     dpkg -S "$path" > /dev/null 2>&1 && continue
   elif [ ! -e "$path" ] && [ ! -L "$path" ]; then
     continue
