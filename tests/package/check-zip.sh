@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Checks the Windows zip: exactly the two DLLs and the readme, in sorted
+# order and with the commit's time stamp; each DLL built for its kind of
+# Windows and naming no directory of the build machine; the readme plain
+# text for Notepad that names the version and every parameter the plug-in
+# has. Unpacks the zip into UNPACKED for the Windows check that follows.
+#
+# usage: check-zip.sh PACKAGE.zip RELEASE-BUILD SOURCE_DATE_EPOCH UNPACKED
+#   RELEASE-BUILD  a built release tree (morvanta-render, Morvanta.so)
+# Prints "ok:" and "FAIL:" lines; exits 1 on any failure.
+set -euo pipefail
+[ $# -eq 4 ] || { sed -n 8p "$0" >&2; exit 2; }
+zip=$(realpath "$1")
+reference=$(realpath "$2")
+epoch=$3
+unpacked=$4
+source=$(cd "$(dirname "$0")/../.." && pwd)
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+ok() { echo "ok: $*"; }
+expect() { # WHAT GOT WANTED
+  if [ "$2" = "$3" ]; then ok "$1 is '$3'"; else fail "$1 is '$2', not '$3'"; fi
+}
+
+version=$("$reference/morvanta-render" --version)
+version=${version#morvanta-render }
+expect "file name" "$(basename "$zip")" "Morvanta-$version-windows.zip"
+expect "members" "$(zipinfo -1 "$zip" | tr '\n' ' ')" "32-bit/Morvanta.dll 64-bit/Morvanta.dll README.txt "
+expect "modes" "$(zipinfo -s "$zip" | awk '$1 ~ /^-/ { print $1 }' | sort -u)" "-rw-r--r--"
+# A zip stores local time, rounded up to even seconds; the packaging runs in UTC.
+expect "time stamps" "$(zipinfo -T -s "$zip" | awk '$1 ~ /^-/ { print $7 }' | sort -u)" \
+  "$(date -u -d "@$((epoch + epoch % 2))" '+%Y%m%d.%H%M%S')"
+
+rm -rf "$unpacked"
+mkdir -p "$unpacked"
+unzip -q "$zip" -d "$unpacked"
+
+for kind in "32-bit pei-i386" "64-bit pei-x86-64"; do
+  folder=${kind% *}
+  dll="$unpacked/$folder/Morvanta.dll"
+  expect "format of $folder/Morvanta.dll" "$(objdump -f "$dll" | sed -n 's/.*file format //p')" "${kind#* }"
+  if grep -a -c -F "$source" "$dll" > /dev/null; then fail "$folder/Morvanta.dll names $source"; else
+    ok "$folder/Morvanta.dll names no build directory"; fi
+done
+
+readme="$unpacked/README.txt"
+if LC_ALL=C grep -q '[^[:print:][:space:]]' "$readme"; then fail "README.txt is not plain ASCII text"; else
+  ok "README.txt is plain ASCII text"; fi
+expect "README.txt lines without a Windows line end" "$(grep -c -v $'\r$' "$readme" || true)" 0
+grep -q "Morvanta $version" "$readme" && ok "README.txt names version $version" ||
+  fail "README.txt does not name version $version"
+"$reference/morvanta-render" --list --plugin "$reference/Morvanta.so" |
+  awk '/^#  *Name/ { table = 1; next } table { print $2 }' > "$unpacked.names"
+unexplained=0
+while read -r name; do
+  grep -q "^  $name  " "$readme" || { fail "README.txt does not explain the parameter $name"; unexplained=1; }
+done < "$unpacked.names"
+[ "$unexplained" -eq 1 ] || ok "README.txt explains each parameter: $(tr '\n' ' ' < "$unpacked.names")"
+rm -f "$unpacked.names"
+
+if [ "$failures" -ne 0 ]; then
+  echo "check-zip: $failures check(s) failed"
+  exit 1
+fi
+echo "check-zip: all checks passed"
