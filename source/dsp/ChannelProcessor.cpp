@@ -1,5 +1,6 @@
 #include "ChannelProcessor.h"
 
+#include "FloatingPointMode.h"
 #include "LaneKernel.h"
 
 #include <cmath>
@@ -37,6 +38,7 @@ float wrapOutlyingPhase(float phase)
         while (p > pi)
             p -= tenPi;
     } else {
+        const X87StatusGuard status;
         const double above = std::fmod(p - pi, tenPi);
         p = above == 0.0 ? pi : pi - tenPi + above;
     }

@@ -188,16 +188,19 @@ private:
 //   stage 1: saturator;
 //   stages 2, 3, 4: the DC tracker's sections; stage 4 also subtracts the DC
 //   and applies the output gain.
-// sample() runs them in order on one sample.
+// sample() runs them in order on one sample. steps() and step() run them as a
+// pipeline: step m runs stage 4 on sample m - 4, stage 3 on m - 3, and so on
+// down to stage 0 on sample m, in that order, so that each stage reads what
+// the stage before it left one step earlier before that stage runs again.
+// steps() leaves out the stages given at compile time, step() those whose
+// sample is not in the block; the two are kept apart so that the first has
+// no test at all in the loop.
 //
 // A product of two floats is the same float whether the float multiplication
 // or the double one rounded to float computes it; but the float one is many
 // times slower when an operand is subnormal, as the signal's are once the
 // states have decayed in silence. With tinyStates the two products of each
-// sample are taken in double. step() runs them as a pipeline:
-// step m runs stage 4 on sample m - 4, stage 3 on m - 3, and so on down to
-// stage 0 on sample m, in that order, so that each stage reads what the stage
-// before it left one step earlier before that stage runs again.
+// sample are taken in double.
 template <class L, bool tinyStates>
 struct CorePipeline {
     using Double = typename L::Double;
