@@ -1,5 +1,7 @@
 // One output sample per four sub-samples, taken from a ThreePole after the
-// fourth of them.
+// fourth of them. ChannelProcessor's loops (LaneKernel.h) step this state
+// beside the core; decimate() is the same computation over a block on its
+// own.
 #pragma once
 
 #include "Lowpass.h"

@@ -6,7 +6,7 @@
 //   Float    values in single precision, with + - *, and withSign, which
 //            gives a magnitude whose sign bit is clear the sign of another;
 //   narrow   rounds a Double to the nearest Float; widen is exact;
-//   all      one value in every lane;
+//   all      one value in every lane; fromFloats one float a lane;
 //   anyTiny  whether a lane of a or b holds a value other than 0 below
 //            2^-100 in size;
 //   load, store   sample i of each channel's buffer.
@@ -42,7 +42,6 @@ struct ScalarLane {
     }
 
     static Float fromFloats(const float (&x)[kWidth]) { return x[0]; }
-    static void toFloats(Float v, float (&x)[kWidth]) { x[0] = v; }
     static Float load(const float* const* buffers, int i) { return buffers[0][i]; }
     static void store(Float v, float* const* buffers, int i) { buffers[0][i] = v; }
 };
@@ -79,11 +78,6 @@ struct PairLane {
     }
 
     static Float fromFloats(const float (&x)[kWidth]) { return {_mm_setr_ps(x[0], x[1], 0.0f, 0.0f)}; }
-    static void toFloats(Float v, float (&x)[kWidth])
-    {
-        _mm_store_ss(&x[0], v.v);
-        _mm_store_ss(&x[1], _mm_shuffle_ps(v.v, v.v, _MM_SHUFFLE(1, 1, 1, 1)));
-    }
     static Float load(const float* const* buffers, int i)
     {
         return {_mm_unpacklo_ps(_mm_load_ss(buffers[0] + i), _mm_load_ss(buffers[1] + i))};

@@ -1,5 +1,7 @@
 // Four sub-samples per input sample: linear steps from the previous value
-// toward the new one, smoothed by a TwoPole.
+// toward the new one, smoothed by a TwoPole. ChannelProcessor's loops
+// (LaneKernel.h) step this state sub-sample by sub-sample beside the core;
+// upsample() is the same computation over a block on its own.
 #pragma once
 
 #include "Lowpass.h"
