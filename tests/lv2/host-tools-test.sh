@@ -49,14 +49,14 @@ for file in manifest.ttl Morvanta.ttl presets.ttl Morvanta.so; do
   [ -f "$bundle/$file" ] || fail "the installed bundle has no $file"
 done
 
-# The installed prefix, and of the system's LV2 folder only the parts of the
-# LV2 specification the description uses: no other plug-in, and no other
-# Morvanta that may be installed there, is in sight.
-mkdir "$work/spec"
+# The installed prefix, and of the system's LV2 folder only the format's own
+# bundles the description uses: no other plug-in, and no other Morvanta that
+# may be installed there, is in sight.
+mkdir "$work/format"
 for part in core units port-props port-groups presets; do
-  ln -s "/usr/lib/lv2/$part.lv2" "$work/spec/$part.lv2"
+  ln -s "/usr/lib/lv2/$part.lv2" "$work/format/$part.lv2"
 done
-export LV2_PATH="$prefix/lib/lv2:$work/spec"
+export LV2_PATH="$prefix/lib/lv2:$work/format"
 
 echo "== lv2_validate"
 if lv2_validate "$bundle"/*.ttl > "$work/validate.log" 2>&1 && ! grep -q '^error' "$work/validate.log"; then
