@@ -3,6 +3,7 @@
 // between blocks, both store variants, in place and not, and resets.
 #include "dsp/ChannelProcessor.h"
 #include "model/ScalarModel.h"
+#include "support/StreamSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +13,6 @@
 #include <vector>
 
 namespace {
-
-struct StreamSettings {
-    const char* name;
-    float sampleRate;
-    bool oversampled;
-};
-
-void PrintTo(const StreamSettings& settings, std::ostream* out)
-{
-    *out << settings.sampleRate << " Hz" << (settings.oversampled ? ", oversampled" : "");
-}
 
 class LongStream : public testing::TestWithParam<StreamSettings> {};
 

@@ -6,6 +6,7 @@
 // of step.
 #include "dsp/ProcessStereo.h"
 #include "model/ScalarModel.h"
+#include "support/StreamSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +17,6 @@
 #include <vector>
 
 namespace {
-
-struct StreamSettings {
-    const char* name;
-    float sampleRate;
-    bool oversampled;
-};
-
-void PrintTo(const StreamSettings& settings, std::ostream* out)
-{
-    *out << settings.sampleRate << " Hz" << (settings.oversampled ? ", oversampled" : "");
-}
 
 enum class Material { noise, sine, silence, subnormal, tiny };
 
