@@ -22,7 +22,7 @@ std::vector<float> tinyInput() { return noise(2000, 21, 1e-36f); }
 
 std::vector<float> render(unsigned callerMode, unsigned* modeAfter, float oversample)
 {
-    HostedEffect effect(builtPlugin());
+    vst2::HostedEffect effect(builtPlugin());
     effect.setParameter(0, 0.0f);
     effect.setParameter(4, 0.0f);
     effect.setParameter(5, oversample);

@@ -1,5 +1,7 @@
 #include "Scenario.h"
 
+#include "vst2/Host.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -17,16 +19,14 @@ constexpr VstInt32 kBlockSize = 1024;
 constexpr int kFrames = 4096;
 constexpr std::size_t kTextBuffer = 256;
 
-VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
-
 // One effect made through the entry point, closed at the end. Every call
 // into the effect goes through the guard.
 class Instance {
 public:
-    Instance(PluginEntry entry, CallGuard& guard) : guard(guard), effect(call([&] { return entry(hostCallback); })) {}
+    Instance(vst2::EntryPoint entry, CallGuard& guard)
+        : guard(guard), effect(call([&] { return entry(vst2::minimalHostCallback); }))
+    {
+    }
     ~Instance()
     {
         if (effect)
@@ -279,7 +279,7 @@ constexpr AudioSettings kAudioSettings[] = {
 // Irregular block lengths, none above the block size given to the effect.
 constexpr int kBlockLengths[] = {1, 7, 31, 32, 33, 64, 100, 250, 511, 1024};
 
-void observeAudio(PluginEntry entry, CallGuard& guard, const AudioSettings& settings, float oversample,
+void observeAudio(vst2::EntryPoint entry, CallGuard& guard, const AudioSettings& settings, float oversample,
                   bool replacing, Observations& out)
 {
     const std::string check = std::string("audio-") + settings.name + (oversample < 0.5f ? "-os0" : "-os1") +
@@ -327,7 +327,7 @@ void observeAudio(PluginEntry entry, CallGuard& guard, const AudioSettings& sett
 // subnormal floats and stay there, in irregular blocks; channel 1 hears
 // subnormal noise in the silence. Only the end is observed, where the
 // outputs are subnormal.
-void observeDecay(PluginEntry entry, CallGuard& guard, float oversample, Observations& out)
+void observeDecay(vst2::EntryPoint entry, CallGuard& guard, float oversample, Observations& out)
 {
     constexpr int kLoud = 1024;
     constexpr int kTotal = 20480;
@@ -368,7 +368,7 @@ void observeDecay(PluginEntry entry, CallGuard& guard, float oversample, Observa
 
 } // namespace
 
-Observations runScenario(PluginEntry entry, CallGuard& guard)
+Observations runScenario(vst2::EntryPoint entry, CallGuard& guard)
 {
     Observations out;
     {
