@@ -4,6 +4,8 @@
 #include "dsp/ChannelProcessor.h"
 #include "support/PluginFixture.h"
 #include "support/TestSignals.h"
+#include "windows/Observations.h"
+#include "windows/Scenario.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@ namespace {
 constexpr unsigned kFlushToZero = 0x8000;
 constexpr unsigned kDenormalsAreZero = 0x0040;
 constexpr unsigned kRoundTowardZero = 0x6000;
+constexpr unsigned kRoundUp = 0x4000;
 
 // Tiny input so that states and results are subnormal.
 std::vector<float> tinyInput() { return noise(2000, 21, 1e-36f); }
@@ -50,6 +53,49 @@ TEST(FloatingPointMode, HostModeChangesNoResultAndIsRestored)
             EXPECT_EQ(bitsOf(render(mode, &after, oversample)), bitsOf(reference)) << std::hex << mode;
             EXPECT_EQ(after & ~0x3Fu, mode) << std::hex << mode; // status flags aside
         }
+    }
+}
+
+// Makes every call of the host scenario in one MXCSR mode and counts the
+// calls after which the effect left another mode (status flags aside).
+class MxcsrGuard : public CallGuard {
+public:
+    explicit MxcsrGuard(unsigned mode) : mode(mode) {}
+    void before() override
+    {
+        own = _mm_getcsr();
+        _mm_setcsr(mode);
+    }
+    void after() override
+    {
+        changed += (_mm_getcsr() & ~0x3Fu) != mode;
+        _mm_setcsr(own);
+    }
+    const unsigned mode;
+    unsigned own = 0;
+    int changed = 0;
+};
+
+// The whole host scenario (creation, record, texts over a table of raw
+// values, both paths in irregular blocks with parameter changes, the worked
+// examples, every block length, a long random stream) with the host's mode
+// set before every call, against the same scenario in the default mode.
+TEST(FloatingPointMode, HostModeAtEveryCallChangesNothingAndIsRestored)
+{
+    const vst2::EntryPoint entry = builtPlugin().exported("main");
+    ASSERT_NE(entry, nullptr);
+    CallGuard plain;
+    const Observations expected = runScenario(entry, plain);
+    for (unsigned mode : {0x1F80u | kFlushToZero, 0x1F80u | kDenormalsAreZero,
+                          0x1F80u | kFlushToZero | kDenormalsAreZero, 0x1F80u | kRoundTowardZero,
+                          0x1F80u | kRoundUp}) {
+        MxcsrGuard guard(mode);
+        const std::vector<CheckResult> results = compare(expected, runScenario(entry, guard));
+        for (const CheckResult& result : results)
+            EXPECT_TRUE(result.passed()) << std::hex << mode << std::dec << ": " << result.check << ": " << result.differing
+                                         << " of " << result.compared << " differ"
+                                         << (result.details.empty() ? "" : ", " + result.details.front());
+        EXPECT_EQ(guard.changed, 0) << std::hex << mode << std::dec << ": calls that left another mode";
     }
 }
 

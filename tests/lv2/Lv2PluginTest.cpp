@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -292,28 +293,65 @@ TEST(Lv2Run, ControlChangesTakeEffectAtTheNextRun)
     }
 }
 
-// The host's floating-point mode changes no result and is given back.
-TEST(Lv2Run, HostFloatingPointModeChangesNothingAndIsRestored)
+// The host's floating-point mode, set before every call into the plug-in
+// (instantiating, connecting, activating, running), changes no result and
+// is given back after each call.
+TEST(Lv2Run, HostFloatingPointModeAtEveryCallChangesNothingAndIsRestored)
 {
-    constexpr unsigned kFlushToZero = 0x8000, kDenormalsAreZero = 0x0040;
-    // Subnormal port values and tiny input, where flush-to-zero would show.
-    Setting tiny{{-15.0f, 1e-40f, 2e-39f, 0.002f, -27.0f, 0.0f}};
-    auto render = [&tiny](unsigned mode, unsigned* after) {
-        Plugin plugin(tiny);
-        std::vector<float> input = noise(2000, 21, 1e-36f), output(4000);
-        plugin.instance.connectAudio(input.data(), input.data() + 1000, output.data(), output.data() + 1000);
-        const unsigned saved = _mm_getcsr();
-        _mm_setcsr(mode);
-        plugin.instance.run(1000);
-        *after = _mm_getcsr();
-        _mm_setcsr(saved);
-        return output;
+    struct Mode {
+        const char* name;
+        unsigned mxcsr;
     };
-    unsigned after = 0;
-    const std::vector<float> reference = render(0x1F80, &after);
-    const unsigned mode = 0x1F80u | kFlushToZero | kDenormalsAreZero;
-    EXPECT_EQ(bitsOf(render(mode, &after)), bitsOf(reference));
-    EXPECT_EQ(after & ~0x3Fu, mode);
+    constexpr Mode kModes[] = {
+        {"flush-to-zero", 0x9F80},        {"denormals-are-zero", 0x1FC0}, {"both", 0x9FC0},
+        {"round toward zero", 0x7F80}, {"round up", 0x5F80},
+    };
+    // Subnormal port values and tiny input, where flush-to-zero would show;
+    // then ordinary ones, where the rounding mode would, the description's
+    // defaults among them (raw values an instance holds from its start).
+    const Setting settings[] = {{{-15.0f, 1e-40f, 2e-39f, 0.002f, -27.0f, 0.0f}},
+                                {{7.8267808f, 0.0669858381f, 0.00390625047f, 0.00390625047f, -1.8061806f, 0.0f}},
+                                kDirect,
+                                kOversampled};
+    auto render = [&settings](unsigned mode, int* changed) {
+        // Every call in the host's mode, the test's own between them.
+        auto call = [mode, changed](auto function) {
+            const unsigned saved = _mm_getcsr();
+            _mm_setcsr(mode);
+            function();
+            *changed += (_mm_getcsr() & ~0x3Fu) != mode;
+            _mm_setcsr(saved);
+        };
+        std::vector<float> all;
+        for (std::size_t s = 0; s < std::size(settings); ++s) {
+            Setting setting = settings[s];
+            std::unique_ptr<Lv2Instance> instance;
+            call([&] { instance = std::make_unique<Lv2Instance>(kRate); });
+            for (std::uint32_t i = 0; i < kNumParameters; ++i)
+                call([&] { instance->connect(i, &setting.ports[i]); });
+            call([&] { instance->activate(); });
+            std::vector<float> input = noise(6000, 21 + static_cast<unsigned>(s), s == 0 ? 1e-36f : 1.0f);
+            std::vector<float> output(6000);
+            call([&] { instance->connectAudio(input.data(), input.data() + 3000, output.data(), output.data() + 3000); });
+            call([&] { instance->run(1000); });
+            setting.ports[kDrive] += 6.0f;
+            setting.ports[kOversample] = 1.0f - setting.ports[kOversample];
+            call([&] { instance->run(1000); });
+            call([&] { instance->deactivate(); });
+            call([&] { instance->activate(); });
+            call([&] { instance->run(1000); });
+            call([&] { instance.reset(); });
+            all.insert(all.end(), output.begin(), output.end());
+        }
+        return all;
+    };
+    int changed = 0;
+    const std::vector<float> reference = render(0x1F80, &changed);
+    for (const Mode& mode : kModes) {
+        changed = 0;
+        EXPECT_EQ(bitsOf(render(mode.mxcsr, &changed)), bitsOf(reference)) << mode.name;
+        EXPECT_EQ(changed, 0) << mode.name << ": calls that left another mode";
+    }
 }
 
 TEST(Lv2Run, RunAndActivateAllocateNothing)
