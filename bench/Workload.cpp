@@ -4,15 +4,15 @@
 
 #include <algorithm>
 
-std::unique_ptr<Workload> Workload::create(const EffectLibrary& library, Path path, Signal signal, int block,
-                                           const BenchMaterial& material, const Settings& settings)
+std::unique_ptr<Workload> Workload::create(const vst2::PluginLibrary& library, Path path, Signal signal,
+                                           int block, const BenchMaterial& material, const Settings& settings)
 {
     auto workload = std::make_unique<Workload>(library, path, signal, block, material, settings);
     return workload->available ? std::move(workload) : nullptr;
 }
 
-Workload::Workload(const EffectLibrary& library, Path path, Signal signal, int block, const BenchMaterial& material,
-                   const Settings& settings)
+Workload::Workload(const vst2::PluginLibrary& library, Path path, Signal signal, int block,
+                   const BenchMaterial& material, const Settings& settings)
     : instance(library), channels(instance.numInputs(), instance.numOutputs(), block), signal(signal), block(block),
       feed(signal == Signal::music   ? material.music
            : signal == Signal::noise ? material.noise

@@ -23,7 +23,7 @@ namespace {
 
 Column column(const std::string& label, const std::string& path)
 {
-    Column column{label, std::make_unique<EffectLibrary>(path), {}};
+    Column column{label, std::make_unique<vst2::PluginLibrary>(path), {}};
     const BenchedEffect probe(*column.library);
     column.identity = probe.identity();
     return column;
