@@ -69,12 +69,23 @@ void BenchedEffect::process(ChannelBuffers& buffers, const float* left, const fl
     effect.process(buffers.inputs(), buffers.outputs(), frames);
 }
 
-void BenchedEffect::run(ChannelBuffers& buffers, Feed& feed, long frames, int block)
+void BenchedEffect::run(ChannelBuffers& buffers, Feed& feed, long frames, int block, int changeEvery)
 {
+    // The ramp: 0.3 to 0.7 in 64 steps, again and again.
+    constexpr int kRampSteps = 64;
     const float* left = nullptr;
     const float* right = nullptr;
     for (long done = 0; done < frames; done += block) {
         feed.next(static_cast<std::size_t>(block), left, right);
-        process(buffers, left, right, block);
+        if (changeEvery <= 0) {
+            process(buffers, left, right, block);
+            continue;
+        }
+        buffers.feed(left, right);
+        for (int at = 0; at < block; at += changeEvery) {
+            rampStep = (rampStep + 1) % kRampSteps;
+            effect.setParameter(0, 0.3f + 0.4f * static_cast<float>(rampStep) / kRampSteps);
+            effect.process(buffers.inputsFrom(at), buffers.outputsFrom(at), std::min(changeEvery, block - at));
+        }
     }
 }

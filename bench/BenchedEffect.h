@@ -52,13 +52,17 @@ public:
     // cleared first.
     void process(ChannelBuffers& buffers, const float* left, const float* right, int frames);
 
-    // frames frames from feed in calls of block frames, a whole number of
-    // them.
-    void run(ChannelBuffers& buffers, Feed& feed, long frames, int block);
+    // frames frames from feed in blocks of block frames, a whole number of
+    // them. With changeEvery above 0 a host automates parameter 0 as it
+    // would send a smooth ramp to a VST 2.x effect: each block is processed
+    // in calls of changeEvery frames, each after a setParameter with the
+    // ramp's next value.
+    void run(ChannelBuffers& buffers, Feed& feed, long frames, int block, int changeEvery = 0);
 
 private:
     vst2::HostedEffect effect;
     bool morvanta = false;
     bool canReplace = false;
     bool started = false;
+    int rampStep = 0;
 };

@@ -65,6 +65,11 @@ int bench(const BenchOptions& options)
                 rows.push_back(measureRow(columns, path, signal, block, material, settings));
                 report.singleInstanceRow(rows.back());
             }
+    for (Path path : kPaths)
+        for (int every : kChangeIntervals) {
+            rows.push_back(measureRow(columns, path, Signal::noise, kChangeBlock, material, settings, every));
+            report.singleInstanceRow(rows.back());
+        }
     report.settleNote(rows);
     report.ratios(rows);
 
