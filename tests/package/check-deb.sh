@@ -52,7 +52,10 @@ unmet=0
 while IFS= read -r -d '' file; do
   [ "$(head -c 4 "$file" | od -An -c | tr -d ' ')" = '177ELF' ] || continue
   for library in $(readelf -dW "$file" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
-    path=$(ldd "$file" | awk -v library="$library" '$1 == library { print $3 }')
+    # ldd names a library "NAME => PATH", the dynamic loader by its path alone.
+    path=$(ldd "$file" | awk -v library="$library" '$1 == library { print $3 }
+      $1 ~ /^\// && $2 ~ /^\(/ { n = split($1, part, "/"); if (part[n] == library) print $1 }')
+    [ -n "$path" ] || { fail "${file#"$work/root"} needs $library, which ldd does not find"; unmet=1; continue; }
     # With /usr merged, dpkg knows a library under /lib or /usr/lib, as it was packaged.
     owner=$({ dpkg -S "$path" || dpkg -S "/usr$path" || dpkg -S "${path#/usr}"; } 2> /dev/null | head -1 | cut -d: -f1 || true)
     if [ -z "$owner" ]; then
