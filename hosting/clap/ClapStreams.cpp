@@ -31,7 +31,7 @@ std::int64_t CLAP_CALL ByteSource::read(const clap::InputStream* stream, void* b
     auto* self = static_cast<ByteSource*>(stream->ctx);
     const std::size_t n =
         static_cast<std::size_t>(std::min<std::uint64_t>({size, self->perCall, self->data.size() - self->at}));
-    if (n > 0 && self->at + n > self->failAt)
+    if (self->at >= self->failAt || self->at + n > self->failAt)
         return -1;
     if (!buffer && n > 0)
         return -1;

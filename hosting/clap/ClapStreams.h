@@ -38,8 +38,9 @@ private:
 // Hands the plug-in bytes.
 class ByteSource {
 public:
-    // perCall: the most one read gives; failAt: a read that would reach
-    // past that many bytes answers -1.
+    // perCall: the most one read gives; failAt: once that many bytes are
+    // read, or when a read would reach past them, every read answers -1
+    // (also where the end would answer 0).
     explicit ByteSource(std::vector<std::uint8_t> bytes, std::size_t perCall = kAnyAmount,
                         std::size_t failAt = kAnyAmount);
     ByteSource(const ByteSource&) = delete;
