@@ -112,9 +112,9 @@ inline std::vector<Block> evenBlocks(int total, int length, const std::vector<Ra
 inline Stereo vstRender(float rate, const std::vector<std::pair<int, float>>& settings, const Stereo& in,
                         const std::vector<Block>& blocks)
 {
-    HostedEffect effect(builtPlugin());
-    effect.dispatch(effSetSampleRate, 0, 0, nullptr, rate);
-    effect.dispatch(effMainsChanged, 0, 1);
+    vst2::HostedEffect effect(builtPlugin());
+    effect.setSampleRate(rate);
+    effect.setMainsOn(true);
     for (const auto& [index, raw] : settings)
         effect.setParameter(index, raw);
     Stereo out = Stereo::silence(in.frames());

@@ -128,7 +128,7 @@ TEST(ClapParams, TextsAreTheVstDisplayWithItsUnit)
     for (const Case& c : cases)
         EXPECT_EQ(plugin->text(c.id, c.value), c.text) << c.id << " " << c.value;
 
-    HostedEffect effect(builtPlugin());
+    vst2::HostedEffect effect(builtPlugin());
     for (int index = 0; index < kParameterCount; ++index) {
         char label[64] = {};
         effect.dispatch(effGetParamLabel, index, 0, label);

@@ -300,16 +300,16 @@ TEST(ClapProcess, ResetAndReactivationClearAsSwitchingOffAndOn)
     for (float oversample : {0.0f, 1.0f}) {
         const std::vector<std::pair<int, float>> settings = {{0, 0.6f}, {3, 0.8f}, {kSwitch, oversample}};
         const auto vst = [&](bool switched) {
-            HostedEffect effect(builtPlugin());
-            effect.dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
-            effect.dispatch(effMainsChanged, 0, 1);
+            vst2::HostedEffect effect(builtPlugin());
+            effect.setSampleRate(48000.0f);
+            effect.setMainsOn(true);
             for (const auto& [index, raw] : settings)
                 effect.setParameter(index, raw);
             Stereo out = Stereo::silence(1200);
             effect.processStereo(true, in.left.data(), in.right.data(), out.left.data(), out.right.data(), 600);
             if (switched) {
-                effect.dispatch(effMainsChanged, 0, 0);
-                effect.dispatch(effMainsChanged, 0, 1);
+                effect.setMainsOn(false);
+                effect.setMainsOn(true);
             }
             effect.processStereo(true, in.left.data() + 600, in.right.data() + 600, out.left.data() + 600,
                                  out.right.data() + 600, 600);

@@ -9,7 +9,12 @@
 
 #if defined(_WIN32)
 
-DynamicLibrary::DynamicLibrary(const std::string& path) : handle(LoadLibraryA(path.c_str())) {}
+DynamicLibrary::DynamicLibrary(const std::string& path) : libraryPath(path)
+{
+    handle = reinterpret_cast<void*>(LoadLibraryA(path.c_str()));
+    if (!handle)
+        loadError = "LoadLibrary failed with error " + std::to_string(GetLastError());
+}
 
 DynamicLibrary::~DynamicLibrary()
 {
@@ -24,7 +29,15 @@ void* DynamicLibrary::symbol(const char* name) const
 
 #else
 
-DynamicLibrary::DynamicLibrary(const std::string& path) : handle(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {}
+DynamicLibrary::DynamicLibrary(const std::string& path) : libraryPath(path)
+{
+    const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
+    handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* why = dlerror();
+        loadError = why ? why : path;
+    }
+}
 
 DynamicLibrary::~DynamicLibrary()
 {
