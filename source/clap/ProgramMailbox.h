@@ -5,14 +5,14 @@
 //
 // The main thread alone writes the slot, the audio thread only reads it.
 // post waits while the audio thread is copying the six values (a few
-// nanoseconds); the audio thread never waits.
+// nanoseconds), giving up its time slice meanwhile; the audio thread never
+// waits.
 #pragma once
 
 #include "dsp/StereoEngine.h"
 
 #include <atomic>
-
-#include <xmmintrin.h>
+#include <thread>
 
 class ProgramMailbox {
 public:
@@ -23,7 +23,7 @@ public:
         for (;;) {
             int seen = state.load(std::memory_order_acquire);
             if (seen == kTaking) {
-                _mm_pause();
+                std::this_thread::yield();
                 continue;
             }
             if (state.compare_exchange_weak(seen, kWriting, std::memory_order_acquire))
