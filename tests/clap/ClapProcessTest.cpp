@@ -17,6 +17,8 @@ namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
+// The raw values after construction.
+constexpr float kDefaults[kParameterCount] = {0.3f, 0.1f, 0.1f, 0.1f, 0.7f, 0.25f};
 
 std::string describe(const std::vector<RawChange>& changes)
 {
@@ -95,7 +97,7 @@ TEST(ClapProcess, ValueEventsMatchTheVstEffectWithTheBlockSplit)
             // for: a NaN the default, beyond the range the nearer end.
             std::vector<RawChange> raw = list;
             for (RawChange& c : raw)
-                c.raw = std::isnan(c.raw) ? (c.index == 0 ? 0.3f : 0.0f) : std::clamp(c.raw, 0.0f, 1.0f);
+                c.raw = std::isnan(c.raw) ? kDefaults[c.index] : std::clamp(c.raw, 0.0f, 1.0f);
             const std::vector<std::pair<int, float>> settings = {{kSwitch, oversample}};
             const Stereo expected = vstRender(44100.0f, settings, in, evenBlocks(1024, 256, raw));
             EXPECT_TRUE(sameBits(clapRender(44100.0, settings, in, evenBlocks(1024, 256, list)), expected))
