@@ -13,3 +13,7 @@ if [ -d "$build/lv2/Morvanta.lv2" ]; then
   done
   echo "installed: lib/lv2/Morvanta.lv2/"
 fi
+if [ -f "$build/Morvanta.clap" ]; then
+  test -f "$prefix/lib/clap/Morvanta.clap" || { echo "no lib/clap/Morvanta.clap under the prefix" >&2; exit 1; }
+  echo "installed: lib/clap/Morvanta.clap"
+fi

@@ -84,6 +84,10 @@ cat > "$work/plain.want" << 'EOF'
 -rw-r--r-- root/root usr/share/doc/morvanta/docs/render.md.gz
 -rw-r--r-- root/root usr/share/man/man1/morvanta-render.1.gz
 EOF
+if [ -d "$source/source/clap" ]; then
+  echo '-rw-r--r-- root/root usr/lib/clap/Morvanta.clap' >> "$work/plain.want"
+  LC_ALL=C sort -k3 -o "$work/plain.want" "$work/plain.want"
+fi
 if diff -u "$work/plain.want" "$work/plain.txt"; then ok "the files, owners and modes outside the LV2 bundle"; else
   fail "the package holds (+) what it should not, or lacks (-) what it should"; fi
 grep ' usr/lib/lv2/' "$work/files.txt" > "$work/lv2.txt" || true
@@ -162,6 +166,11 @@ if [ -d "$source/source/lv2" ]; then
   uri=urn:ebbelund:morvanta
   lv2_both direct drive 24 lfo_rate 1.5 lfo_depth 0.5 gain -3
   lv2_both oversampled drive 40 lfo_offset 0.25 gain -9 oversample 1
+fi
+
+if [ -d "$source/source/clap" ]; then
+  expect "what usr/lib/clap/Morvanta.clap exports" \
+    "$(nm -D --defined-only "$work/root/usr/lib/clap/Morvanta.clap" | awk '{ print $3 }' | tr '\n' ' ')" "clap_entry "
 fi
 
 echo "== manual page"

@@ -28,8 +28,10 @@ expect() { # WHAT GOT WANTED
 version=$("$reference/morvanta-render" --version)
 version=${version#morvanta-render }
 expect "file name" "$(basename "$zip")" "Morvanta-$version-windows.zip"
-expect "members" "$(zipinfo -1 "$zip" | tr '\n' ' ')" \
-  "32-bit/Morvanta.dll 64-bit/Morvanta.dll LICENSE.txt NOTICE.txt README.txt "
+members="32-bit/Morvanta.dll 64-bit/Morvanta.dll LICENSE.txt NOTICE.txt README.txt "
+[ ! -d "$source/source/clap" ] ||
+  members="32-bit/Morvanta.clap 32-bit/Morvanta.dll 64-bit/Morvanta.clap 64-bit/Morvanta.dll LICENSE.txt NOTICE.txt README.txt "
+expect "members" "$(zipinfo -1 "$zip" | tr '\n' ' ')" "$members"
 expect "modes" "$(zipinfo -s "$zip" | awk '$1 ~ /^-/ { print $1 }' | sort -u)" "-rw-r--r--"
 # A zip stores local time, rounded up to even seconds; the packaging runs in UTC.
 expect "time stamps" "$(zipinfo -T -s "$zip" | awk '$1 ~ /^-/ { print $7 }' | sort -u)" \
@@ -45,6 +47,14 @@ for kind in "32-bit pei-i386" "64-bit pei-x86-64"; do
   expect "format of $folder/Morvanta.dll" "$(objdump -f "$dll" | sed -n 's/.*file format //p')" "${kind#* }"
   if grep -a -c -F "$source" "$dll" > /dev/null; then fail "$folder/Morvanta.dll names $source"; else
     ok "$folder/Morvanta.dll names no build directory"; fi
+  clap="$unpacked/$folder/Morvanta.clap"
+  if [ -d "$source/source/clap" ]; then
+    expect "format of $folder/Morvanta.clap" "$(objdump -f "$clap" | sed -n 's/.*file format //p')" "${kind#* }"
+    expect "what $folder/Morvanta.clap exports" "$(objdump -p "$clap" |
+      sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/s/^[[:space:]]*\[ *[0-9]*\] \(.*\)$/\1/p' | tr '\n' ' ')" "clap_entry "
+    if grep -a -c -F "$source" "$clap" > /dev/null; then fail "$folder/Morvanta.clap names $source"; else
+      ok "$folder/Morvanta.clap names no build directory"; fi
+  fi
 done
 
 for text in LICENSE.txt NOTICE.txt README.txt; do

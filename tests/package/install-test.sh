@@ -2,7 +2,8 @@
 # Installs the Debian package as a user would and checks, with no
 # LXVST_PATH or LV2_PATH set and a fresh home, that the hosts and the tool
 # find what it installed: Ardour's scanner and session find Morvanta in
-# /usr/lib/vst, lv2ls lists its URI, morvanta-render from PATH uses the
+# /usr/lib/vst, lv2ls lists its URI, Qtractor's scanner lists
+# /usr/lib/clap/Morvanta.clap, morvanta-render from PATH uses the
 # installed plug-in and renders what the release build renders, and
 # `man morvanta-render` shows the page. Then removes the package and checks
 # that none of its files and directories stay behind.
@@ -118,6 +119,22 @@ if [ -d "$source/source/lv2" ]; then
     file:///usr/lib/lv2/Morvanta.lv2/
 else
   echo "skipped: this tree has no LV2 bundle (source/lv2)"
+fi
+
+echo "== CLAP"
+if [ -d "$source/source/clap" ]; then
+  [ -f /usr/lib/clap/Morvanta.clap ] && ok "/usr/lib/clap/Morvanta.clap is there" || fail "no /usr/lib/clap/Morvanta.clap"
+  # Qtractor's own scanner, which searches /usr/lib/clap by default.
+  scanner=/usr/lib/x86_64-linux-gnu/qtractor/qtractor_plugin_scan
+  if [ -x "$scanner" ]; then
+    expect "what Qtractor's scanner lists" "$(printf 'CLAP:/usr/lib/clap/Morvanta.clap\n' |
+      as_user env QT_QPA_PLATFORM=offscreen timeout 60 "$scanner" 2> /dev/null | grep '^CLAP|' | cut -d'|' -f2-8)" \
+      "Morvanta|2:2|0:0|6:0|EXT,RT|/usr/lib/clap/Morvanta.clap|0"
+  else
+    echo "skipped: Qtractor is not installed (./scripts/install-deps qtractor)"
+  fi
+else
+  echo "skipped: this tree has no CLAP plug-in (source/clap)"
 fi
 
 echo "== morvanta-render"

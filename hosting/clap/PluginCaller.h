@@ -1,0 +1,35 @@
+// How a host makes each call into a plug-in: directly here; a test host may
+// put its own floating-point mode in place around every call, or make the
+// call with the stack misaligned.
+#pragma once
+
+class PluginCaller {
+public:
+    virtual ~PluginCaller() = default;
+    virtual void call(void (*function)(void*), void* context) { function(context); }
+
+    // Runs function() through call() and gives back what it returned.
+    template <typename Function>
+    auto operator()(Function function) -> decltype(function())
+    {
+        using Result = decltype(function());
+        struct Call {
+            Function& function;
+            Result result{};
+            static void run(void* self)
+            {
+                Call& made = *static_cast<Call*>(self);
+                made.result = made.function();
+            }
+        } made{function};
+        call(Call::run, &made);
+        return made.result;
+    }
+
+    // The caller that makes calls directly.
+    static PluginCaller& direct()
+    {
+        static PluginCaller caller;
+        return caller;
+    }
+};

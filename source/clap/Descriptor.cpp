@@ -1,0 +1,24 @@
+#include "Descriptor.h"
+
+namespace {
+
+constexpr const char* kFeatures[] = {"audio-effect", "distortion", "stereo", nullptr};
+
+// The optional texts are empty rather than null: some tools read them
+// without a check.
+constexpr clap::PluginDescriptor kDescriptor{
+    clap::kVersion,
+    kPluginId,
+    "Morvanta",
+    "Ebbelund",
+    "",
+    "",
+    "",
+    MORVANTA_VERSION,
+    "",
+    kFeatures,
+};
+
+} // namespace
+
+const clap::PluginDescriptor& morvantaDescriptor() noexcept { return kDescriptor; }
