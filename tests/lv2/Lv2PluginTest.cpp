@@ -5,12 +5,11 @@
 #include "lv2/PortMapping.h"
 #include "lv2/Ports.h"
 #include "support/AllocationCounter.h"
+#include "support/HostFloatingPointMode.h"
 #include "support/PluginFixture.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
-
-#include <xmmintrin.h>
 
 #include <cmath>
 #include <cstring>
@@ -295,25 +294,27 @@ TEST(Lv2Run, ControlChangesTakeEffectAtTheNextRun)
 // The host's floating-point mode changes no result and is given back.
 TEST(Lv2Run, HostFloatingPointModeChangesNothingAndIsRestored)
 {
-    constexpr unsigned kFlushToZero = 0x8000, kDenormalsAreZero = 0x0040;
     // Subnormal port values and tiny input, where flush-to-zero would show.
     Setting tiny{{-15.0f, 1e-40f, 2e-39f, 0.002f, -27.0f, 0.0f}};
-    auto render = [&tiny](unsigned mode, unsigned* after) {
+    auto render = [&tiny](host_fp::Word mode, host_fp::Word* set, host_fp::Word* after) {
         Plugin plugin(tiny);
         std::vector<float> input = noise(2000, 21, 1e-36f), output(4000);
         plugin.instance.connectAudio(input.data(), input.data() + 1000, output.data(), output.data() + 1000);
-        const unsigned saved = _mm_getcsr();
-        _mm_setcsr(mode);
+        const host_fp::Word saved = host_fp::read();
+        host_fp::write(mode);
+        *set = host_fp::read();
         plugin.instance.run(1000);
-        *after = _mm_getcsr();
-        _mm_setcsr(saved);
+        *after = host_fp::read();
+        host_fp::write(saved);
         return output;
     };
-    unsigned after = 0;
-    const std::vector<float> reference = render(0x1F80, &after);
-    const unsigned mode = 0x1F80u | kFlushToZero | kDenormalsAreZero;
-    EXPECT_EQ(bitsOf(render(mode, &after)), bitsOf(reference));
-    EXPECT_EQ(after & ~0x3Fu, mode);
+    host_fp::Word set = 0, after = 0;
+    const std::vector<float> reference = render(host_fp::kIeeeDefault, &set, &after);
+    for (const HostFloatingPointMode& mode : host_fp::kHostModes) {
+        EXPECT_EQ(bitsOf(render(static_cast<host_fp::Word>(mode.value), &set, &after)), bitsOf(reference))
+            << mode.name;
+        EXPECT_EQ(host_fp::control(after), host_fp::control(set)) << mode.name;
+    }
 }
 
 TEST(Lv2Run, RunAndActivateAllocateNothing)
