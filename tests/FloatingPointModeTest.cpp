@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <vector>
 
 namespace {
@@ -53,6 +54,40 @@ TEST(FloatingPointMode, HostModeChangesNoResultAndIsRestored)
             // feature whose bit the host set), status flags aside.
             EXPECT_EQ(host_fp::control(after), host_fp::control(set)) << mode.name;
         }
+    }
+}
+
+// A host makes the effect in its own mode too, and all it works out when it
+// is made (the cached curves and coefficients at the default values and
+// rate) is worked out in the effect's mode: from the entry point on, every
+// call in the host's mode, at the defaults, on material at full scale. Near
+// each channel's end a NaN with a payload of its own comes in, which the
+// effect passes on and a mode that gives the default NaN instead (the
+// FPCR's DN on ARM) would not.
+std::vector<float> renderMadeIn(Word callerMode, float oversample)
+{
+    std::vector<float> input = noise(4000, 33);
+    input[1990] = std::bit_cast<float>(0xFFC12345u);
+    input[3995] = std::bit_cast<float>(0x7F854321u); // signalling
+    std::vector<float> output(4000);
+    const Word saved = host_fp::read();
+    host_fp::write(callerMode);
+    {
+        HostedEffect effect(builtPlugin());
+        effect.setParameter(5, oversample);
+        effect.processStereo(true, input.data(), input.data() + 2000, output.data(), output.data() + 2000, 2000);
+    }
+    host_fp::write(saved);
+    return output;
+}
+
+TEST(FloatingPointMode, EffectMadeInTheHostModeGivesTheSameResults)
+{
+    for (float oversample : {0.0f, 1.0f}) {
+        const std::vector<float> reference = renderMadeIn(host_fp::kIeeeDefault, oversample);
+        for (const HostFloatingPointMode& mode : host_fp::kHostModes)
+            EXPECT_EQ(bitsOf(renderMadeIn(static_cast<Word>(mode.value), oversample)), bitsOf(reference))
+                << mode.name << (oversample < 0.5f ? ", direct" : ", oversampled");
     }
 }
 

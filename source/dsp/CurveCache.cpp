@@ -18,6 +18,9 @@ float sectionCoefficient(float rate)
 
 CurveCache::CurveCache()
 {
+    // What is worked out here is kept for the calls to come, so it is worked
+    // out in their mode, not in whatever mode the host makes the effect in.
+    const ScopedFloatingPointMode mode;
     Key defaults;
     const ProgramRecord record;
     for (int i = 0; i < kCurves; ++i)
