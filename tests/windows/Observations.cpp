@@ -36,8 +36,15 @@ void note(CheckResult& result, std::string detail)
         result.details.push_back(std::move(detail));
 }
 
+bool equivalent(const std::string& expected, const std::string& actual, const std::vector<Equivalence>& equivalences)
+{
+    return std::any_of(equivalences.begin(), equivalences.end(), [&](const Equivalence& e) {
+        return e.expected == expected && e.actual == actual;
+    });
+}
+
 CheckResult compareCheck(const std::string& check, const std::vector<const Observation*>& expected,
-                         const std::vector<const Observation*>& actual)
+                         const std::vector<const Observation*>& actual, const std::vector<Equivalence>& equivalences)
 {
     CheckResult result;
     result.check = check;
@@ -52,7 +59,10 @@ CheckResult compareCheck(const std::string& check, const std::vector<const Obser
             result.differing += result.compared - i - 1;
             break;
         } else if (expected[i]->value != actual[i]->value) {
-            note(result, expected[i]->name + ": expected " + expected[i]->value + ", got " + actual[i]->value);
+            if (equivalent(expected[i]->value, actual[i]->value, equivalences))
+                ++result.equivalent;
+            else
+                note(result, expected[i]->name + ": expected " + expected[i]->value + ", got " + actual[i]->value);
         }
     }
     return result;
@@ -116,7 +126,8 @@ bool Observations::read(std::istream& in, std::string& error)
     return true;
 }
 
-std::vector<CheckResult> compare(const Observations& expected, const Observations& actual)
+std::vector<CheckResult> compare(const Observations& expected, const Observations& actual,
+                                 const std::vector<Equivalence>& equivalences)
 {
     std::vector<std::string> order;
     const Groups expectedGroups = groupByCheck(expected, &order);
@@ -133,7 +144,7 @@ std::vector<CheckResult> compare(const Observations& expected, const Observation
             missing.differing = missing.compared;
             results.push_back(std::move(missing));
         } else {
-            results.push_back(compareCheck(check, expectedGroups.at(check), found->second));
+            results.push_back(compareCheck(check, expectedGroups.at(check), found->second, equivalences));
         }
     }
     for (const auto& [check, group] : actualGroups) {
@@ -163,7 +174,10 @@ int printResults(std::ostream& out, const std::vector<CheckResult>& results)
     int failed = 0;
     for (const CheckResult& result : results) {
         if (result.passed()) {
-            printCheck(out, result.check, true, std::to_string(result.compared) + " values");
+            std::string detail = std::to_string(result.compared) + " values";
+            if (result.equivalent != 0)
+                detail += ", " + std::to_string(result.equivalent) + " of them by an equivalence";
+            printCheck(out, result.check, true, detail);
             continue;
         }
         failed += printCheck(out, result.check, false,
