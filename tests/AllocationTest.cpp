@@ -37,7 +37,7 @@ TEST(Allocation, CounterSeesTheLibrarysAllocations)
         GTEST_SKIP() << "the sanitizer runtime owns malloc in this build";
     AllocationCounter allocations;
     HostedEffect effect(builtPlugin());
-    EXPECT_GE(allocations.count(), 3); // the effect and its two processors
+    EXPECT_GE(allocations.count(), 1); // the effect, which holds its engine
 }
 
 } // namespace

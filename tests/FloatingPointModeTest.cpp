@@ -5,6 +5,8 @@
 #include "support/HostFloatingPointMode.h"
 #include "support/PluginFixture.h"
 #include "support/TestSignals.h"
+#include "windows/Observations.h"
+#include "windows/Scenario.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +90,48 @@ TEST(FloatingPointMode, EffectMadeInTheHostModeGivesTheSameResults)
         for (const HostFloatingPointMode& mode : host_fp::kHostModes)
             EXPECT_EQ(bitsOf(renderMadeIn(static_cast<Word>(mode.value), oversample)), bitsOf(reference))
                 << mode.name << (oversample < 0.5f ? ", direct" : ", oversampled");
+    }
+}
+
+// Makes every call of the host scenario in one host mode and counts the
+// calls after which the effect left another mode (status flags aside).
+class HostModeGuard : public CallGuard {
+public:
+    explicit HostModeGuard(Word mode) : mode(mode) {}
+    void before() override
+    {
+        own = host_fp::read();
+        host_fp::write(mode);
+        set = host_fp::read();
+    }
+    void after() override
+    {
+        changed += host_fp::control(host_fp::read()) != host_fp::control(set);
+        host_fp::write(own);
+    }
+    const Word mode;
+    Word own = 0, set = 0;
+    int changed = 0;
+};
+
+// The whole host scenario (creation, record, texts over a table of raw
+// values, both paths in irregular blocks with parameter changes, the worked
+// examples, every block length, a long random stream) with the host's mode
+// set before every call, against the same scenario in the default mode.
+TEST(FloatingPointMode, HostModeAtEveryCallChangesNothingAndIsRestored)
+{
+    const PluginLibrary::EntryPoint entry = builtPlugin().entry("main");
+    ASSERT_NE(entry, nullptr);
+    CallGuard plain;
+    const Observations expected = runScenario(entry, plain);
+    for (const HostFloatingPointMode& mode : host_fp::kHostModes) {
+        HostModeGuard guard(static_cast<Word>(mode.value));
+        const std::vector<CheckResult> results = compare(expected, runScenario(entry, guard));
+        for (const CheckResult& result : results)
+            EXPECT_TRUE(result.passed()) << mode.name << ": " << result.check << ": " << result.differing << " of "
+                                         << result.compared << " differ"
+                                         << (result.details.empty() ? "" : ", " + result.details.front());
+        EXPECT_EQ(guard.changed, 0) << mode.name << ": calls that left another mode";
     }
 }
 

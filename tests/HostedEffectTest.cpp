@@ -110,7 +110,7 @@ TEST(EntryPoint, NullWhenMemoryRunsOutAndNothingLeaks)
         ASSERT_NE(effect, nullptr);
         effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
     }
-    ASSERT_EQ(made, 3); // the effect and its two processors
+    ASSERT_GE(made, 1); // the effect, which holds its engine
     for (long failing = 0; failing < made; ++failing) {
         AEffect* effect = nullptr;
         long allocated = 0, freed = 0;

@@ -1,7 +1,9 @@
 // The working quantities a processing call needs, kept with the raw values
 // and the rate they were computed from: a call whose raw values and rate have
 // the bits of the call before takes the stored results instead of running
-// the curves again. The results are the same floats either way.
+// the curves again. The results are the same floats either way. Nothing is
+// computed before the first call, so every result is computed inside a
+// processing call, in the floating-point mode that call pins.
 #pragma once
 
 #include "ProgramRecord.h"
@@ -23,7 +25,6 @@ float sectionCoefficient(float rate);
 
 class CurveCache {
 public:
-    CurveCache();
 
     // Reads each of the five raw values of record once.
     const CoreSettings& settings(const ProgramRecord& record, float rate) noexcept
@@ -33,7 +34,7 @@ public:
         const std::uint32_t changed = (key.bits[0] ^ current.bits[0]) | (key.bits[1] ^ current.bits[1]) |
                                       (key.bits[2] ^ current.bits[2]) | (key.bits[3] ^ current.bits[3]) |
                                       (key.bits[4] ^ current.bits[4]) | (key.bits[5] ^ current.bits[5]);
-        if (changed != 0)
+        if (changed != 0 || !filled)
             update(key);
         return result;
     }
@@ -48,8 +49,9 @@ private:
     static std::uint32_t bits(float x) { return std::bit_cast<std::uint32_t>(x); }
     [[gnu::noinline]] void update(const Key& key) noexcept;
 
-    Key current;
-    CoreSettings result;
-    float lfoRateHz;
-    double phaseScale; // radians of phase per hertz of LFO rate and update
+    bool filled = false; // whether result holds current's quantities
+    Key current{};
+    CoreSettings result{};
+    float lfoRateHz = 0.0f;
+    double phaseScale = 0.0; // radians of phase per hertz of LFO rate and update
 };

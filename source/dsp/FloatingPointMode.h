@@ -6,7 +6,9 @@
 // Reading the SSE control register costs tens of cycles and writing it a
 // few, so the scope reads it once, writes it at the start only when the
 // caller's mode is another, and writes the caller's value back at the end
-// (which also gives back the caller's status flags).
+// (which also gives back the caller's status flags). Every asm statement
+// here clobbers memory, so that the compiler keeps the calls into the C
+// library, which the x87 mode governs, between them.
 //
 // On Windows the mingw-w64 runtime's cos and pow compute on the x87 unit in
 // extended precision, and hosts set its control word as they like (53-bit
@@ -77,9 +79,9 @@ public:
         if ((saved & ~kStatusFlags) != kIeeeDefault)
             _mm_setcsr(kIeeeDefault);
 #if defined(_WIN32)
-        __asm__ volatile("fnstcw %0" : "=m"(savedX87Control));
+        __asm__ volatile("fnstcw %0" : "=m"(savedX87Control) : : "memory");
         if (savedX87Control != kX87RuntimeDefault)
-            __asm__ volatile("fldcw %0" : : "m"(kX87RuntimeDefault));
+            __asm__ volatile("fldcw %0" : : "m"(kX87RuntimeDefault) : "memory");
 #endif
     }
 
@@ -87,7 +89,7 @@ public:
     {
 #if defined(_WIN32)
         if (savedX87Control != kX87RuntimeDefault)
-            __asm__ volatile("fldcw %0" : : "m"(savedX87Control));
+            __asm__ volatile("fldcw %0" : : "m"(savedX87Control) : "memory");
 #endif
         _mm_setcsr(saved);
     }
@@ -115,16 +117,16 @@ public:
     // fault and the summary bit.
     static constexpr unsigned short kExceptionFlags = 0x00FF;
 
-    X87StatusGuard() noexcept { __asm__ volatile("fnstsw %0" : "=m"(saved)); }
+    X87StatusGuard() noexcept { __asm__ volatile("fnstsw %0" : "=m"(saved) : : "memory"); }
 
     ~X87StatusGuard()
     {
         unsigned short now;
-        __asm__ volatile("fnstsw %0" : "=m"(now));
+        __asm__ volatile("fnstsw %0" : "=m"(now) : : "memory");
         if ((now & kExceptionFlags) == (saved & kExceptionFlags))
             return;
         if ((saved & kExceptionFlags) == 0) {
-            __asm__ volatile("fnclex");
+            __asm__ volatile("fnclex" : : : "memory");
             return;
         }
         // Some flags were set before: write the status word back whole. In
@@ -134,10 +136,10 @@ public:
             unsigned short control, unused0, status, unused1;
             unsigned char rest[20];
         } environment;
-        __asm__ volatile("fnstenv %0" : "=m"(environment));
+        __asm__ volatile("fnstenv %0" : "=m"(environment) : : "memory");
         environment.status = static_cast<unsigned short>((environment.status & ~kExceptionFlags) |
                                                          (saved & kExceptionFlags));
-        __asm__ volatile("fldenv %0" : : "m"(environment));
+        __asm__ volatile("fldenv %0" : : "m"(environment) : "memory");
     }
 
 private:

@@ -23,6 +23,12 @@ inline float outputGain(float raw) { return exponentialCurve(raw, 0.75f, 6.0); }
 // value centre + log2(quantity) / scale, in double precision and unrounded.
 // Each takes the base-2 logarithm of the working quantity, so a caller that
 // holds it in decibels needs no power first.
+// log2(10), the double nearest to it.
+inline constexpr double kLog2Of10 = 3.32192809488736234787;
+
+// The base-2 logarithm of the factor a decibel value stands for.
+inline double log2OfDecibels(double dB) { return dB / 20.0 * kLog2Of10; }
+
 inline double exponentialCurveInverse(double log2Quantity, float centre, double scale)
 {
     return static_cast<double>(centre) + log2Quantity / scale;

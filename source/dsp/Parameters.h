@@ -24,16 +24,19 @@ struct ParameterInfo {
     const char* label;
     float defaultValue;
     float (*curve)(float raw); // raw value to working quantity; none for the switch
+    // The raw value, unrounded, of the base-2 logarithm of a working
+    // quantity: the curve's inverse; none for the switch.
+    double (*inverse)(double log2Quantity);
     Display display;
 };
 
 inline constexpr std::array<ParameterInfo, kNumParameters> kParameters{{
-    {"Drive", "dB", 0.3f, driveFactor, Display::decibels},
-    {"LFORate", "Hz", 0.1f, lfoRate, Display::number},
-    {"LFODepth", "-", 0.1f, lfoDepth, Display::number},
-    {"LFOOffset", "-", 0.1f, lfoOffset, Display::number},
-    {"Gain", "dB", 0.7f, outputGain, Display::decibels},
-    {"Oversample", "", 0.25f, nullptr, Display::onOff},
+    {"Drive", "dB", 0.3f, driveFactor, driveFactorInverse, Display::decibels},
+    {"LFORate", "Hz", 0.1f, lfoRate, lfoRateInverse, Display::number},
+    {"LFODepth", "-", 0.1f, lfoDepth, lfoDepthInverse, Display::number},
+    {"LFOOffset", "-", 0.1f, lfoOffset, lfoOffsetInverse, Display::number},
+    {"Gain", "dB", 0.7f, outputGain, outputGainInverse, Display::decibels},
+    {"Oversample", "", 0.25f, nullptr, nullptr, Display::onOff},
 }};
 
 // The working quantity of parameter index at a raw value.

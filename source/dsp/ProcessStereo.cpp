@@ -1,6 +1,5 @@
 #include "ProcessStereo.h"
 
-#include "FloatingPointMode.h"
 #include "LaneKernel.h"
 
 #include <cstdint>
@@ -50,7 +49,6 @@ void processLanes(Channels<Lane> channels, bool replacing, const float* const* i
 void processStereo(ChannelProcessor& left, ChannelProcessor& right, bool replacing, const float* const inputs[2],
                    float* const outputs[2], int count, const ProgramRecord& record, float sampleRate) noexcept
 {
-    const ScopedFloatingPointMode mode;
     const bool bothChannels = inputs[0] && outputs[0] && inputs[1] && outputs[1];
     if (bothChannels && left.updateCountdown == right.updateCountdown && count > 0 &&
         lanesAreIndependent(inputs, outputs, count)) {

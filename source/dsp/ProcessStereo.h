@@ -1,6 +1,7 @@
-// The one entry for a block of stereo audio, shared by every plug-in format:
-// channel 0 through left, channel 1 through right, in the IEEE default
-// floating-point mode whatever mode the caller is in.
+// A block of stereo audio through two channel processors: channel 0 through
+// left, channel 1 through right, both in one pass where the buffers allow.
+// It computes in the caller's floating-point mode; StereoEngine, through which
+// every plug-in format runs it, pins that mode first.
 #pragma once
 
 #include "ChannelProcessor.h"

@@ -1,10 +1,8 @@
 #include "MorvantaEffect.h"
 
-#include "dsp/FloatingPointMode.h"
-#include "dsp/ProcessStereo.h"
+#include "dsp/DisplayText.h"
 
 #include <cstring>
-#include <new>
 
 namespace {
 
@@ -15,8 +13,6 @@ bool isParameter(VstInt32 index) { return index >= 0 && index < kNumParameters; 
 MorvantaEffect::MorvantaEffect(audioMasterCallback audioMaster)
     : AudioEffectX(audioMaster, kNumPrograms, kNumParameters)
 {
-    for (auto& processor : processors)
-        processor.reset(new (std::nothrow) ChannelProcessor);
     canMono();
     setNumInputs(kNumChannels);
     setNumOutputs(kNumChannels);
@@ -24,12 +20,6 @@ MorvantaEffect::MorvantaEffect(audioMasterCallback audioMaster)
     setUniqueID(fourCharCode('M', 'R', 'V', 'N'));
     for (int i = 0; i < kNumParameters; ++i)
         setParameter(i, current().value(i));
-}
-
-MorvantaEffect::~MorvantaEffect()
-{
-    for (auto& processor : processors)
-        processor.reset();
 }
 
 void MorvantaEffect::setParameter(VstInt32 index, float value)
@@ -60,7 +50,7 @@ bool MorvantaEffect::getProgramNameIndexed(VstInt32 /*category*/, VstInt32 index
 {
     if (index < 0 || index >= kNumPrograms)
         return false;
-    programs[index].copyName(text);
+    engine.program().copyName(text);
     return true;
 }
 
@@ -78,23 +68,8 @@ void MorvantaEffect::getParameterLabel(VstInt32 index, char* label)
 
 void MorvantaEffect::getParameterDisplay(VstInt32 index, char* text)
 {
-    if (!isParameter(index))
-        return;
-    // The same mode as the audio, so the text shows the value the audio uses.
-    const ScopedFloatingPointMode mode;
-    const X87StatusGuard status;
-    const float raw = current().value(index);
-    switch (kParameters[index].display) {
-    case Display::decibels:
-        dB2string(mapped(index, raw), text);
-        break;
-    case Display::number:
-        float2string(mapped(index, raw), text);
-        break;
-    case Display::onOff:
-        std::strcpy(text, oversamplingOn(raw) ? "8X" : "OFF");
-        break;
-    }
+    if (isParameter(index))
+        displayText(index, current().value(index), text);
 }
 
 bool MorvantaEffect::getOutputProperties(VstInt32 index, VstPinProperties* properties)
@@ -146,12 +121,14 @@ VstInt32 MorvantaEffect::canDo(char* text)
 // 1 tells the host there is no tail; 0 would ask for its default.
 VstInt32 MorvantaEffect::getGetTailSize() { return 1; }
 
-void MorvantaEffect::suspend()
+// The base class keeps the rate it is given; the engine runs at the same.
+void MorvantaEffect::setSampleRate(float rate)
 {
-    for (auto& processor : processors)
-        if (processor)
-            processor->reset();
+    AudioEffectX::setSampleRate(rate);
+    engine.setSampleRate(sampleRate);
 }
+
+void MorvantaEffect::suspend() { engine.reset(); }
 
 void MorvantaEffect::resume() {}
 
@@ -167,7 +144,7 @@ void MorvantaEffect::processReplacing(float** inputs, float** outputs, VstInt32 
 
 void MorvantaEffect::render(bool replacing, float** inputs, float** outputs, VstInt32 sampleFrames)
 {
-    if (!inputs || !outputs || !isComplete())
+    if (!inputs || !outputs)
         return;
-    processStereo(*processors[0], *processors[1], replacing, inputs, outputs, sampleFrames, current(), sampleRate);
+    engine.process(replacing, inputs, outputs, sampleFrames);
 }

@@ -1,13 +1,11 @@
 // The Morvanta effect as a VST 2.x plug-in: one program of six parameters,
-// two channels, each processed by its own ChannelProcessor.
+// two channels, the host's calls turned into calls on the stereo engine.
 #pragma once
 
-#include "dsp/ChannelProcessor.h"
-#include "dsp/ProgramRecord.h"
+#include "dsp/StereoEngine.h"
 #include "host/AudioEffectX.h"
 
 #include <atomic>
-#include <memory>
 
 class MorvantaEffect : public AudioEffectX {
 public:
@@ -15,10 +13,6 @@ public:
     static constexpr VstInt32 kNumChannels = 2;
 
     explicit MorvantaEffect(audioMasterCallback audioMaster);
-    ~MorvantaEffect() override;
-
-    // False when a processor could not be created.
-    bool isComplete() const { return processors[0] && processors[1]; }
 
     void setParameter(VstInt32 index, float value) override;
     float getParameter(VstInt32 index) override;
@@ -30,6 +24,7 @@ public:
     void getParameterLabel(VstInt32 index, char* label) override;
     void getParameterDisplay(VstInt32 index, char* text) override;
     void getParameterName(VstInt32 index, char* text) override;
+    void setSampleRate(float rate) override;
     void suspend() override;
     void resume() override;
     bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
@@ -40,10 +35,11 @@ public:
     VstInt32 getGetTailSize() override;
 
 private:
-    ProgramRecord& current() { return programs[programIndex.load(std::memory_order_relaxed)]; }
+    // The engine holds the one program; programIndex, the effect's own index
+    // of the current program, stays 0.
+    ProgramRecord& current() { return engine.program(); }
     void render(bool replacing, float** inputs, float** outputs, VstInt32 sampleFrames);
 
-    ProgramRecord programs[kNumPrograms];
+    StereoEngine engine;
     std::atomic<VstInt32> programIndex{0};
-    std::unique_ptr<ChannelProcessor> processors[kNumChannels];
 };

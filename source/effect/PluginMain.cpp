@@ -1,6 +1,7 @@
 // The library's entry point: one MorvantaEffect per call.
 #include "MorvantaEffect.h"
 
+#include "dsp/FloatingPointMode.h"
 #include "host/EntryPoint.h"
 
 #include <new>
@@ -9,14 +10,9 @@ extern "C" VST_EXPORT AEffect* VSTCALLBACK VSTPluginMain(audioMasterCallback aud
 {
     if (!audioMaster || audioMaster(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0)
         return nullptr;
+    const ScopedFloatingPointMode mode;
     auto* effect = new (std::nothrow) MorvantaEffect(audioMaster);
-    if (!effect)
-        return nullptr;
-    if (!effect->isComplete()) {
-        delete effect;
-        return nullptr;
-    }
-    return effect->getAeffect();
+    return effect ? effect->getAeffect() : nullptr;
 }
 
 VST_EXPORT_AS_MAIN(VSTPluginMain)

@@ -1,7 +1,12 @@
 #include "AudioEffect.h"
 
+#include "dsp/FloatingPointMode.h"
+
 #include <cmath>
 
+// The host's calls run in the floating-point mode the audio runs in, so that
+// nothing the effect computes in them depends on the host's mode; the
+// process entries leave that to the effect, which pins it once per block.
 namespace {
 
 AudioEffect* effectOf(AEffect* effect)
@@ -15,6 +20,7 @@ VstIntPtr VSTCALLBACK dispatchEntry(AEffect* effect, VstInt32 opcode, VstInt32 i
     AudioEffect* self = effectOf(effect);
     if (!self)
         return 0;
+    const ScopedFloatingPointMode mode;
     if (opcode == effClose) {
         self->dispatcher(opcode, index, value, ptr, opt);
         delete self;
@@ -38,14 +44,19 @@ void VSTCALLBACK processReplacingEntry(AEffect* effect, float** inputs, float** 
 
 void VSTCALLBACK setParameterEntry(AEffect* effect, VstInt32 index, float value) noexcept
 {
-    if (AudioEffect* self = effectOf(effect))
+    if (AudioEffect* self = effectOf(effect)) {
+        const ScopedFloatingPointMode mode;
         self->setParameter(index, value);
+    }
 }
 
 float VSTCALLBACK getParameterEntry(AEffect* effect, VstInt32 index) noexcept
 {
     AudioEffect* self = effectOf(effect);
-    return self ? self->getParameter(index) : 0.0f;
+    if (!self)
+        return 0.0f;
+    const ScopedFloatingPointMode mode;
+    return self->getParameter(index);
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "PortMapping.h"
 #include "dsp/FloatingPointMode.h"
-#include "dsp/ProcessStereo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,10 +10,12 @@
 
 MorvantaPlugin* MorvantaPlugin::create(double sampleRate) noexcept
 {
-    const float rate = static_cast<float>(sampleRate);
-    if (!(rate > 0.0f) || !std::isfinite(rate))
+    auto* plugin = new (std::nothrow) MorvantaPlugin;
+    if (plugin && !plugin->engine.setSampleRate(static_cast<float>(sampleRate))) {
+        delete plugin;
         return nullptr;
-    return new (std::nothrow) MorvantaPlugin(rate);
+    }
+    return plugin;
 }
 
 void MorvantaPlugin::connect(std::uint32_t port, void* data) noexcept
@@ -27,11 +28,7 @@ void MorvantaPlugin::connect(std::uint32_t port, void* data) noexcept
         outputs[port - kOutputLeft] = static_cast<float*>(data);
 }
 
-void MorvantaPlugin::activate() noexcept
-{
-    left.reset();
-    right.reset();
-}
+void MorvantaPlugin::activate() noexcept { engine.reset(); }
 
 void MorvantaPlugin::readControls() noexcept
 {
@@ -39,7 +36,7 @@ void MorvantaPlugin::readControls() noexcept
     const ScopedFloatingPointMode mode;
     for (int i = 0; i < kNumParameters; ++i)
         if (controls[i])
-            record.setValue(i, rawFromPortValue(i, *controls[i]));
+            engine.setParameter(i, rawFromPortValue(i, *controls[i]));
 }
 
 void MorvantaPlugin::run(std::uint32_t count) noexcept
@@ -47,11 +44,11 @@ void MorvantaPlugin::run(std::uint32_t count) noexcept
     readControls();
     const float* in[2] = {inputs[0], inputs[1]};
     float* out[2] = {outputs[0], outputs[1]};
-    // processStereo counts in int; a longer run goes in pieces.
+    // The engine counts in int; a longer run goes in pieces.
     constexpr std::uint32_t kLongestCall = std::numeric_limits<int>::max();
     for (;;) {
         const std::uint32_t n = std::min(count, kLongestCall);
-        processStereo(left, right, true, in, out, static_cast<int>(n), record, sampleRate);
+        engine.process(true, in, out, static_cast<int>(n));
         count -= n;
         if (count == 0)
             return;

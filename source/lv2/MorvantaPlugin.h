@@ -1,11 +1,9 @@
 // The Morvanta effect as an LV2 plug-in instance: the buffers the host has
-// connected, the raw parameter values, and one ChannelProcessor per channel,
-// run through processStereo as the VST 2.x effect runs them.
+// connected, and the stereo engine that the VST 2.x effect also runs.
 #pragma once
 
 #include "Ports.h"
-#include "dsp/ChannelProcessor.h"
-#include "dsp/ProgramRecord.h"
+#include "dsp/StereoEngine.h"
 
 #include <cstdint>
 
@@ -28,14 +26,11 @@ public:
     void run(std::uint32_t count) noexcept;
 
 private:
-    explicit MorvantaPlugin(float rate) : sampleRate(rate) {}
+    MorvantaPlugin() = default;
     void readControls() noexcept;
 
-    const float sampleRate;
     const float* controls[kNumParameters] = {};
     const float* inputs[2] = {};
     float* outputs[2] = {};
-    ProgramRecord record;
-    ChannelProcessor left;
-    ChannelProcessor right;
+    StereoEngine engine;
 };

@@ -1,9 +1,8 @@
-// libFuzzer target for the renderer's preset reader: any bytes either parse
-// or are refused with a RenderError, never read out of bounds; and every
-// program that parses, written back as a program file, reads back the same.
-#include "PresetReader.h"
-#include "PresetWriter.h"
-#include "RenderError.h"
+// libFuzzer target for the preset reader: any bytes either parse or are
+// refused with a PresetError, never read out of bounds; and every program
+// that parses, written back as a program file, reads back the same.
+#include "presets/PresetReader.h"
+#include "presets/PresetWriter.h"
 
 #include <bit>
 #include <cstdio>
@@ -35,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Preset preset;
     try {
         preset = parsePreset(data, size);
-    } catch (const RenderError&) {
+    } catch (const PresetError&) {
         return 0;
     }
     if (!preset.bank && (preset.programs.size() != 1 || preset.bankChunk))
@@ -47,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Preset again;
         try {
             again = parsePreset(file.data(), file.size());
-        } catch (const RenderError&) {
+        } catch (const PresetError&) {
             fail("a program written back does not parse");
         }
         if (again.bank || again.programs.size() != 1 || !same(again.programs.front(), program) ||

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -291,29 +292,57 @@ TEST(Lv2Run, ControlChangesTakeEffectAtTheNextRun)
     }
 }
 
-// The host's floating-point mode changes no result and is given back.
-TEST(Lv2Run, HostFloatingPointModeChangesNothingAndIsRestored)
+// The host's floating-point mode, set before every call into the plug-in
+// (instantiating, connecting, activating, running), changes no result and
+// is given back after each call.
+TEST(Lv2Run, HostFloatingPointModeAtEveryCallChangesNothingAndIsRestored)
 {
-    // Subnormal port values and tiny input, where flush-to-zero would show.
-    Setting tiny{{-15.0f, 1e-40f, 2e-39f, 0.002f, -27.0f, 0.0f}};
-    auto render = [&tiny](host_fp::Word mode, host_fp::Word* set, host_fp::Word* after) {
-        Plugin plugin(tiny);
-        std::vector<float> input = noise(2000, 21, 1e-36f), output(4000);
-        plugin.instance.connectAudio(input.data(), input.data() + 1000, output.data(), output.data() + 1000);
-        const host_fp::Word saved = host_fp::read();
-        host_fp::write(mode);
-        *set = host_fp::read();
-        plugin.instance.run(1000);
-        *after = host_fp::read();
-        host_fp::write(saved);
-        return output;
+    // Subnormal port values and tiny input, where flush-to-zero would show;
+    // then ordinary ones, where the rounding mode would, the description's
+    // defaults among them (raw values an instance holds from its start).
+    const Setting settings[] = {{{-15.0f, 1e-40f, 2e-39f, 0.002f, -27.0f, 0.0f}},
+                                {{7.8267808f, 0.0669858381f, 0.00390625047f, 0.00390625047f, -1.8061806f, 0.0f}},
+                                kDirect,
+                                kOversampled};
+    auto render = [&settings](host_fp::Word mode, int* changed) {
+        // Every call in the host's mode, the test's own between them.
+        auto call = [mode, changed](auto function) {
+            const host_fp::Word saved = host_fp::read();
+            host_fp::write(mode);
+            const host_fp::Word set = host_fp::read();
+            function();
+            *changed += host_fp::control(host_fp::read()) != host_fp::control(set);
+            host_fp::write(saved);
+        };
+        std::vector<float> all;
+        for (std::size_t s = 0; s < std::size(settings); ++s) {
+            Setting setting = settings[s];
+            std::unique_ptr<Lv2Instance> instance;
+            call([&] { instance = std::make_unique<Lv2Instance>(kRate); });
+            for (std::uint32_t i = 0; i < kNumParameters; ++i)
+                call([&] { instance->connect(i, &setting.ports[i]); });
+            call([&] { instance->activate(); });
+            std::vector<float> input = noise(6000, 21 + static_cast<unsigned>(s), s == 0 ? 1e-36f : 1.0f);
+            std::vector<float> output(6000);
+            call([&] { instance->connectAudio(input.data(), input.data() + 3000, output.data(), output.data() + 3000); });
+            call([&] { instance->run(1000); });
+            setting.ports[kDrive] += 6.0f;
+            setting.ports[kOversample] = 1.0f - setting.ports[kOversample];
+            call([&] { instance->run(1000); });
+            call([&] { instance->deactivate(); });
+            call([&] { instance->activate(); });
+            call([&] { instance->run(1000); });
+            call([&] { instance.reset(); });
+            all.insert(all.end(), output.begin(), output.end());
+        }
+        return all;
     };
-    host_fp::Word set = 0, after = 0;
-    const std::vector<float> reference = render(host_fp::kIeeeDefault, &set, &after);
+    int changed = 0;
+    const std::vector<float> reference = render(host_fp::kIeeeDefault, &changed);
     for (const HostFloatingPointMode& mode : host_fp::kHostModes) {
-        EXPECT_EQ(bitsOf(render(static_cast<host_fp::Word>(mode.value), &set, &after)), bitsOf(reference))
-            << mode.name;
-        EXPECT_EQ(host_fp::control(after), host_fp::control(set)) << mode.name;
+        changed = 0;
+        EXPECT_EQ(bitsOf(render(static_cast<host_fp::Word>(mode.value), &changed)), bitsOf(reference)) << mode.name;
+        EXPECT_EQ(changed, 0) << mode.name << ": calls that left another mode";
     }
 }
 

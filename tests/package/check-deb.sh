@@ -77,6 +77,8 @@ cat > "$work/plain.want" << 'EOF'
 -rw-r--r-- root/root usr/share/doc/morvanta/README.md.gz
 -rw-r--r-- root/root usr/share/doc/morvanta/changelog.gz
 -rw-r--r-- root/root usr/share/doc/morvanta/copyright
+-rw-r--r-- root/root usr/share/doc/morvanta/docs/formats.md.gz
+-rw-r--r-- root/root usr/share/doc/morvanta/docs/render.md.gz
 -rw-r--r-- root/root usr/share/man/man1/morvanta-render.1.gz
 EOF
 if diff -u "$work/plain.want" "$work/plain.txt"; then ok "the files, owners and modes outside the LV2 bundle"; else

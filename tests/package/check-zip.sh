@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# Checks the Windows zip: exactly the two DLLs and the readme, in sorted
-# order and with the commit's time stamp; each DLL built for its kind of
-# Windows and naming no directory of the build machine; the readme plain
-# text for Notepad that names the version and every parameter the plug-in
-# has. Unpacks the zip into UNPACKED for the Windows check that follows.
+# Checks the Windows zip: exactly the two DLLs, the readme, the licence and
+# the runtime's notices, in sorted order and with the commit's time stamp;
+# each DLL built for its kind of Windows and naming no directory of the
+# build machine; the text files plain text for Notepad, the readme naming
+# the version and every parameter the plug-in has and pointing to the
+# other two, the licence the source tree's. Unpacks the zip into UNPACKED
+# for the Windows check that follows.
 #
 # usage: check-zip.sh PACKAGE.zip RELEASE-BUILD SOURCE_DATE_EPOCH UNPACKED
 #   RELEASE-BUILD  a built release tree (morvanta-render, Morvanta.so)
 # Prints "ok:" and "FAIL:" lines; exits 1 on any failure.
 set -euo pipefail
-[ $# -eq 4 ] || { sed -n 8p "$0" >&2; exit 2; }
+[ $# -eq 4 ] || { sed -n 10p "$0" >&2; exit 2; }
 zip=$(realpath "$1")
 reference=$(realpath "$2")
 epoch=$3
@@ -26,7 +28,8 @@ expect() { # WHAT GOT WANTED
 version=$("$reference/morvanta-render" --version)
 version=${version#morvanta-render }
 expect "file name" "$(basename "$zip")" "Morvanta-$version-windows.zip"
-expect "members" "$(zipinfo -1 "$zip" | tr '\n' ' ')" "32-bit/Morvanta.dll 64-bit/Morvanta.dll README.txt "
+expect "members" "$(zipinfo -1 "$zip" | tr '\n' ' ')" \
+  "32-bit/Morvanta.dll 64-bit/Morvanta.dll LICENSE.txt NOTICE.txt README.txt "
 expect "modes" "$(zipinfo -s "$zip" | awk '$1 ~ /^-/ { print $1 }' | sort -u)" "-rw-r--r--"
 # A zip stores local time, rounded up to even seconds; the packaging runs in UTC.
 expect "time stamps" "$(zipinfo -T -s "$zip" | awk '$1 ~ /^-/ { print $7 }' | sort -u)" \
@@ -44,12 +47,19 @@ for kind in "32-bit pei-i386" "64-bit pei-x86-64"; do
     ok "$folder/Morvanta.dll names no build directory"; fi
 done
 
+for text in LICENSE.txt NOTICE.txt README.txt; do
+  if LC_ALL=C grep -q '[^[:print:][:space:]]' "$unpacked/$text"; then fail "$text is not plain ASCII text"; else
+    ok "$text is plain ASCII text"; fi
+  expect "$text lines without a Windows line end" "$(grep -c -v $'\r$' "$unpacked/$text" || true)" 0
+done
+if tr -d '\r' < "$unpacked/LICENSE.txt" | cmp -s - "$source/LICENSE"; then ok "LICENSE.txt is LICENSE"; else
+  fail "LICENSE.txt is not the source tree's LICENSE with Windows line ends"; fi
 readme="$unpacked/README.txt"
-if LC_ALL=C grep -q '[^[:print:][:space:]]' "$readme"; then fail "README.txt is not plain ASCII text"; else
-  ok "README.txt is plain ASCII text"; fi
-expect "README.txt lines without a Windows line end" "$(grep -c -v $'\r$' "$readme" || true)" 0
 grep -q "Morvanta $version" "$readme" && ok "README.txt names version $version" ||
   fail "README.txt does not name version $version"
+for text in LICENSE.txt NOTICE.txt; do
+  grep -q "$text" "$readme" && ok "README.txt points to $text" || fail "README.txt does not point to $text"
+done
 "$reference/morvanta-render" --list --plugin "$reference/Morvanta.so" |
   awk '/^#  *Name/ { table = 1; next } table { print $2 }' > "$unpacked.names"
 unexplained=0

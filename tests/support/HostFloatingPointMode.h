@@ -65,6 +65,7 @@ using Word = unsigned;
 constexpr Word kFlushToZero = 0x8000;
 constexpr Word kDenormalsAreZero = 0x0040;
 constexpr Word kRoundTowardZero = 0x6000;
+constexpr Word kRoundUp = 0x4000;
 
 // Every exception masked, round to nearest, no flush-to-zero.
 constexpr Word kIeeeDefault = 0x1F80;
@@ -83,6 +84,7 @@ constexpr HostFloatingPointMode kHostModes[] = {
     {"round-toward-zero", kIeeeDefault | kRoundTowardZero},
     {"flush-to-zero", kIeeeDefault | kFlushToZero},
     {"denormals-are-zero", kIeeeDefault | kDenormalsAreZero},
+    {"round-up", kIeeeDefault | kRoundUp},
 };
 
 } // namespace host_fp

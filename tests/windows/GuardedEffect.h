@@ -79,10 +79,19 @@ private:
     template <typename Function>
     auto call(Function function) const -> decltype(function())
     {
+        struct Call {
+            Function& function;
+            decltype(function()) result{};
+            static void run(void* self)
+            {
+                Call& call = *static_cast<Call*>(self);
+                call.result = call.function();
+            }
+        } made{function};
         guard.before();
-        const auto result = function();
+        guard.invoke(Call::run, &made);
         guard.after();
-        return result;
+        return made.result;
     }
 
     CallGuard& guard;

@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -259,6 +261,112 @@ void observeDecay(PluginEntry entry, CallGuard& guard, float oversample, Observa
             out.bits(check + "/" + "LR"[channel] + "/" + std::to_string(i), output[channel][static_cast<std::size_t>(i)]);
 }
 
+
+// A fresh effect at rate with the raw values given (the rest at their
+// defaults), switched on as hosts do before processing.
+void prepare(const GuardedEffect& effect, float rate, std::initializer_list<std::pair<VstInt32, float>> values)
+{
+    effect.dispatch(effOpen);
+    effect.dispatch(effSetSampleRate, 0, 0, nullptr, rate);
+    effect.dispatch(effSetBlockSize, 0, kBlockSize);
+    effect.dispatch(effMainsChanged, 0, 1);
+    for (const auto& [index, value] : values)
+        effect.setParameter(index, value);
+}
+
+void observeOutputs(Observations& out, const std::string& check, const std::vector<float> (&output)[2], int from = 0)
+{
+    for (int channel = 0; channel < 2; ++channel)
+        for (std::size_t i = static_cast<std::size_t>(from); i < output[channel].size(); ++i)
+            out.bits(check + "/" + "LR"[channel] + "/" + std::to_string(i), output[channel][i]);
+}
+
+// The two worked examples: six samples right after construction, at the
+// default raw values (direct) and with the switch on.
+void observeWorkedExamples(PluginEntry entry, CallGuard& guard, Observations& out)
+{
+    for (float oversample : {0.25f, 1.0f}) {
+        const std::string check = std::string("worked-example-") + (oversample < 0.5f ? "direct" : "oversampled");
+        GuardedEffect effect(entry, guard);
+        if (!effect) {
+            out.add(check + "/created", "no");
+            continue;
+        }
+        prepare(effect, 44100.0f, {{kNumParameters - 1, oversample}});
+        std::vector<float> in = {1.0f, 0.0f, 0.0f, 0.0f, -1.0f, 0.5f};
+        std::vector<float> output[2] = {std::vector<float>(6), std::vector<float>(6)};
+        float* inputs[2] = {in.data(), in.data()};
+        float* outputs[2] = {output[0].data(), output[1].data()};
+        effect.process(true, inputs, outputs, 6);
+        observeOutputs(out, check, output);
+    }
+}
+
+// One block of each length on a fresh effect, on both paths, at a usual
+// rate and at one so low that the section coefficient reaches its limit.
+void observeBlockLengths(PluginEntry entry, CallGuard& guard, Observations& out)
+{
+    static constexpr int kLengths[] = {1, 2, 3, 7, 8, 9, 31, 32, 33, 100, 1023, 1024, 1025, 4097, 9000};
+    for (float rate : {44100.0f, 500.0f}) {
+        for (float oversample : {0.0f, 1.0f}) {
+            const std::string check = "block-lengths-" + std::to_string(static_cast<int>(rate)) +
+                                      (oversample < 0.5f ? "-os0" : "-os1");
+            PortableSignal signal(0x3C6EF372u);
+            for (int length : kLengths) {
+                GuardedEffect effect(entry, guard);
+                if (!effect) {
+                    out.add(check + "/created", "no");
+                    return;
+                }
+                prepare(effect, rate, {{0, 0.55f}, {2, 0.8f}, {kNumParameters - 1, oversample}});
+                std::vector<float> in[2] = {signal.channel(length, 97), signal.channel(length, 41)};
+                std::vector<float> output[2] = {std::vector<float>(static_cast<std::size_t>(length)),
+                                                std::vector<float>(static_cast<std::size_t>(length))};
+                float* inputs[2] = {in[0].data(), in[1].data()};
+                float* outputs[2] = {output[0].data(), output[1].data()};
+                effect.process(true, inputs, outputs, length);
+                observeOutputs(out, check + "/" + std::to_string(length), output);
+            }
+        }
+    }
+}
+
+// A long stream in blocks of random lengths, with parameters (the switch
+// among them) set to random values between blocks and the effect switched
+// off and on now and then, in both process variants.
+void observeRandomStream(PluginEntry entry, CallGuard& guard, Observations& out)
+{
+    constexpr int kTotal = 40000;
+    GuardedEffect effect(entry, guard);
+    if (!effect) {
+        out.add("random-stream/created", "no");
+        return;
+    }
+    prepare(effect, 48000.0f, {});
+    PortableSignal signal(0x6A09E667u);
+    std::vector<float> in[2] = {signal.channel(kTotal, 331), signal.channel(kTotal, 58)};
+    std::vector<float> output[2] = {std::vector<float>(kTotal), std::vector<float>(kTotal)};
+    PortableSignal dice(0xBB67AE85u);
+    // An integer in [0, n) from the noise's 2^-24 steps.
+    const auto roll = [&](int n) { return static_cast<int>((dice.noise() + 0.5f) * static_cast<float>(n)); };
+    for (int done = 0; done < kTotal;) {
+        for (int changes = roll(3); changes > 0; --changes) {
+            const VstInt32 index = roll(kNumParameters);
+            effect.setParameter(index, dice.noise() + 0.5f);
+        }
+        if (roll(16) == 0) {
+            effect.dispatch(effMainsChanged, 0, 0);
+            effect.dispatch(effMainsChanged, 0, 1);
+        }
+        const int length = std::min(1 + roll(roll(2) == 0 ? 64 : 2048), kTotal - done);
+        float* inputs[2] = {in[0].data() + done, in[1].data() + done};
+        float* outputs[2] = {output[0].data() + done, output[1].data() + done};
+        effect.process(roll(4) != 0, inputs, outputs, length);
+        done += length;
+    }
+    observeOutputs(out, "random-stream", output);
+}
+
 } // namespace
 
 Observations runScenario(PluginEntry entry, CallGuard& guard)
@@ -281,5 +389,8 @@ Observations runScenario(PluginEntry entry, CallGuard& guard)
                 observeAudio(entry, guard, settings, oversample, replacing, out);
     for (float oversample : {0.0f, 1.0f})
         observeDecay(entry, guard, oversample, out);
+    observeWorkedExamples(entry, guard, out);
+    observeBlockLengths(entry, guard, out);
+    observeRandomStream(entry, guard, out);
     return out;
 }

@@ -12,14 +12,17 @@
 
 using PluginEntry = AEffect*(VSTCALLBACK*)(audioMasterCallback);
 
-// What the host does around each call into the effect: nothing here; the
-// Windows host sets its floating-point mode for the call and checks that the
-// effect left it so.
+// What the host does around each call into the effect, and how it makes the
+// call: nothing and directly here; the Windows host sets its floating-point
+// mode for the call, checks that the effect left it so, and may make the
+// call with the stack aligned as a 32-bit host of another compiler does.
 class CallGuard {
 public:
     virtual ~CallGuard() = default;
     virtual void before() {}
     virtual void after() {}
+    // Makes the call: call(context).
+    virtual void invoke(void (*call)(void*), void* context) { call(context); }
 };
 
 // Creates every effect it needs through entry and returns what it saw.

@@ -4,13 +4,17 @@
 // floating-point mode it is told to, and compares what it saw with the
 // expectations the Linux build wrote. It also checks that the effect gives
 // the host its floating-point mode back and raises no x87 exception that
-// the host's mode unmasks.
+// the host's mode unmasks. The 32-bit host can also make every call with
+// the stack 4, 8 or 12 bytes away from a 16-byte boundary.
 //
-//     morvanta-windows-host PLUGIN.dll EXPECTATIONS [--x87 CONTROLWORD] [--mxcsr VALUE]
+//     morvanta-windows-host PLUGIN.dll EXPECTATIONS [--x87 CONTROLWORD] [--mxcsr VALUE] [--misalign BYTES]
 //
 // prints a "pass:" or "FAIL:" line per check and exits 1 when any failed.
 #include "Observations.h"
 #include "Scenario.h"
+#if defined(__i386__)
+#include "MisalignedCall.h"
+#endif
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -62,6 +66,7 @@ struct Options {
     const char* expectations = nullptr;
     long x87 = -1;
     long mxcsr = -1;
+    long misalign = -1;
 };
 
 bool parse(int argc, char** argv, Options& options)
@@ -72,11 +77,15 @@ bool parse(int argc, char** argv, Options& options)
     options.expectations = argv[2];
     for (int i = 3; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
-        const long value = std::strtol(argv[i + 1], nullptr, 16);
+        const long value = std::strtol(argv[i + 1], nullptr, flag == "--misalign" ? 10 : 16);
         if (flag == "--x87")
             options.x87 = value;
         else if (flag == "--mxcsr")
             options.mxcsr = value;
+#if defined(__i386__)
+        else if (flag == "--misalign" && (value == 4 || value == 8 || value == 12))
+            options.misalign = value;
+#endif
         else
             return false;
     }
@@ -117,6 +126,17 @@ public:
             mxcsrExample = hex(hostMxcsr) + " became " + hex(mxcsr);
     }
 
+#if defined(__i386__)
+    void invoke(void (*call)(void*), void* context) override
+    {
+        if (options.misalign < 0) {
+            call(context);
+            return;
+        }
+        callMisaligned(call, context, static_cast<unsigned>(options.misalign));
+    }
+#endif
+
     int report(std::ostream& out) const
     {
         const std::string of = " of " + std::to_string(calls) + " calls";
@@ -142,7 +162,8 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!parse(argc, argv, options)) {
-        std::cerr << "usage: " << argv[0] << " PLUGIN.dll EXPECTATIONS [--x87 CONTROLWORD] [--mxcsr VALUE]\n";
+        std::cerr << "usage: " << argv[0]
+                  << " PLUGIN.dll EXPECTATIONS [--x87 CONTROLWORD] [--mxcsr VALUE] [--misalign BYTES]\n";
         return 2;
     }
 

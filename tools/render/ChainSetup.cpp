@@ -2,7 +2,7 @@
 
 #include "EffectChain.h"
 #include "EffectPresets.h"
-#include "PresetReader.h"
+#include "PresetFiles.h"
 #include "RenderOptions.h"
 
 ChainSetup::ChainSetup(const RenderOptions& options, EffectChain& first)

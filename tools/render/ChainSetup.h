@@ -3,7 +3,7 @@
 // first chain that checks them all.
 #pragma once
 
-#include "Preset.h"
+#include "presets/Preset.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,9 @@
 #include "EffectPresets.h"
 
 #include "EffectInstance.h"
-#include "PresetWriter.h"
+#include "PresetFiles.h"
 #include "RenderError.h"
+#include "presets/PresetWriter.h"
 
 #include <cmath>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // program taken as the effect gives it.
 #pragma once
 
-#include "Preset.h"
+#include "presets/Preset.h"
 
 #include <string>
 

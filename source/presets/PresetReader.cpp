@@ -1,28 +1,24 @@
 #include "PresetReader.h"
 
-#include "RenderError.h"
+#include "host/AEffect.h"
 
 #include <bit>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
-constexpr VstInt32 kChunkMagic = fourCharCode('C', 'c', 'n', 'K');
-constexpr VstInt32 kProgramValues = fourCharCode('F', 'x', 'C', 'k');
-constexpr VstInt32 kProgramChunk = fourCharCode('F', 'P', 'C', 'h');
-constexpr VstInt32 kBankPrograms = fourCharCode('F', 'x', 'B', 'k');
-constexpr VstInt32 kBankChunk = fourCharCode('F', 'B', 'C', 'h');
+constexpr std::int32_t kChunkMagic = fourCharCode('C', 'c', 'n', 'K');
+constexpr std::int32_t kProgramValues = fourCharCode('F', 'x', 'C', 'k');
+constexpr std::int32_t kProgramChunk = fourCharCode('F', 'P', 'C', 'h');
+constexpr std::int32_t kBankPrograms = fourCharCode('F', 'x', 'B', 'k');
+constexpr std::int32_t kBankChunk = fourCharCode('F', 'B', 'C', 'h');
 constexpr std::size_t kNameBytes = 28;
 constexpr std::size_t kBankReserved = 128;
-// No preset of a real effect comes near this; a larger file is not one.
-constexpr std::size_t kLargestFile = std::size_t{1} << 30;
-
-std::string fourCharText(VstInt32 code)
+std::string fourCharText(std::int32_t code)
 {
     const auto bits = static_cast<std::uint32_t>(code);
     std::string text;
@@ -49,7 +45,7 @@ public:
     std::size_t offset() const { return at; }
     std::size_t remaining() const { return size - at; }
 
-    [[noreturn]] void fail(const std::string& why) const { throw RenderError(prefix + why); }
+    [[noreturn]] void fail(const std::string& why) const { throw PresetError(prefix + why); }
 
     const std::uint8_t* take(std::uint64_t count, const char* field)
     {
@@ -61,17 +57,17 @@ public:
         return bytes;
     }
 
-    VstInt32 integer(const char* field)
+    std::int32_t integer(const char* field)
     {
         const std::uint8_t* b = take(4, field);
-        return static_cast<VstInt32>((std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) |
+        return static_cast<std::int32_t>((std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) |
                                      (std::uint32_t{b[2]} << 8) | std::uint32_t{b[3]});
     }
 
     // A count or size: not negative.
     std::size_t count(const char* field)
     {
-        const VstInt32 value = integer(field);
+        const std::int32_t value = integer(field);
         if (value < 0)
             fail(std::string(field) + " is negative (" + std::to_string(value) + ")");
         return static_cast<std::size_t>(value);
@@ -91,17 +87,17 @@ private:
 };
 
 struct Header {
-    VstInt32 kind;
-    VstInt32 version;
-    VstInt32 effectId;
-    VstInt32 effectVersion;
+    std::int32_t kind;
+    std::int32_t version;
+    std::int32_t effectId;
+    std::int32_t effectVersion;
 };
 
 // 'CcnK', the byte size, the kind and the three fields every record has.
 Header readHeader(Fields& fields)
 {
     const std::size_t start = fields.offset();
-    const VstInt32 magic = fields.integer("the file magic");
+    const std::int32_t magic = fields.integer("the file magic");
     if (magic != kChunkMagic)
         fields.fail("not a VST preset (it starts with " + fourCharText(magic) + ", not 'CcnK')");
     const std::size_t byteSize = fields.count("the byte size");
@@ -123,7 +119,7 @@ Header readHeader(Fields& fields)
     return header;
 }
 
-PresetProgram readProgramBody(Fields& fields, VstInt32 kind)
+PresetProgram readProgramBody(Fields& fields, std::int32_t kind)
 {
     PresetProgram program;
     const std::size_t values = fields.count("the parameter count");
@@ -196,29 +192,4 @@ Preset parsePreset(const std::uint8_t* data, std::size_t size)
         fields.fail("the current program is " + std::to_string(preset.currentProgram) + ", but the bank holds " +
                     std::to_string(programs));
     return preset;
-}
-
-Preset readPresetFile(const std::string& path)
-{
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error))
-        throw RenderError("cannot read " + path + ": it is a directory");
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        throw RenderError("cannot open " + path + ": " + std::strerror(errno));
-    file.seekg(0, std::ios::end);
-    const std::streamoff length = file.tellg();
-    if (length < 0)
-        throw RenderError("cannot read " + path + ": it is not a file");
-    if (static_cast<std::size_t>(length) > kLargestFile)
-        throw RenderError(path + ": " + std::to_string(length) + " bytes is too large for a preset");
-    file.seekg(0);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
-    if (!file.read(reinterpret_cast<char*>(bytes.data()), length))
-        throw RenderError("cannot read " + path);
-    try {
-        return parsePreset(bytes.data(), bytes.size());
-    } catch (const RenderError& why) {
-        throw RenderError(path + ": " + why.what());
-    }
 }

@@ -3,8 +3,6 @@
 // effect's own state.
 #pragma once
 
-#include "host/AEffect.h"
-
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,14 +19,14 @@ struct PresetProgram {
 
 struct Preset {
     bool bank = false;
-    VstInt32 formatVersion = 1;
-    VstInt32 effectId = 0;
-    VstInt32 effectVersion = 0;
+    std::int32_t formatVersion = 1;
+    std::int32_t effectId = 0;
+    std::int32_t effectVersion = 0;
     // A program file: one program. A bank: every program, or none and a
     // bank chunk instead.
     std::vector<PresetProgram> programs;
     std::optional<std::vector<std::uint8_t>> bankChunk;
-    VstInt32 currentProgram = 0; // banks of version 2
+    std::int32_t currentProgram = 0; // banks of version 2
 
     bool operator==(const Preset&) const = default;
 };

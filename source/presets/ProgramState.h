@@ -1,0 +1,26 @@
+// The engine's state as every plug-in format saves and loads it: the bytes
+// of a VST 2.x program file (.fxp) of the effect, as VST 2.x hosts write it
+// for Morvanta ('CcnK', 'FxCk', format version 1, the effect's ID 'MRVN' and
+// version, the six raw values, the program name). So a state saved in one
+// format loads in another, and a preset a VST 2.x host saved loads in all.
+#pragma once
+
+#include "dsp/StereoEngine.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+inline constexpr std::int32_t kEffectId = ('M' << 24) | ('R' << 16) | ('V' << 8) | 'N';
+inline constexpr std::int32_t kEffectVersion = 1;
+inline constexpr std::size_t kProgramStateSize = 80;
+
+// The state's bytes, kProgramStateSize of them.
+std::vector<std::uint8_t> saveProgramState(const StereoEngine& engine);
+
+// Takes the raw values and the name of a program file of this effect, and
+// answers true. Refuses, with the engine unchanged, bytes that are not
+// exactly such a file: another effect's ID, a newer version, a bank, a
+// chunk, another parameter count, a size that is not the file's, or a value
+// that is not a number. Other values are taken as setParameter takes them.
+bool loadProgramState(StereoEngine& engine, const std::uint8_t* data, std::size_t size) noexcept;
