@@ -36,15 +36,8 @@ void note(CheckResult& result, std::string detail)
         result.details.push_back(std::move(detail));
 }
 
-bool equivalent(const std::string& expected, const std::string& actual, const std::vector<Equivalence>& equivalences)
-{
-    return std::any_of(equivalences.begin(), equivalences.end(), [&](const Equivalence& e) {
-        return e.expected == expected && e.actual == actual;
-    });
-}
-
 CheckResult compareCheck(const std::string& check, const std::vector<const Observation*>& expected,
-                         const std::vector<const Observation*>& actual, const std::vector<Equivalence>& equivalences)
+                         const std::vector<const Observation*>& actual, const Equivalence& equivalent)
 {
     CheckResult result;
     result.check = check;
@@ -59,7 +52,7 @@ CheckResult compareCheck(const std::string& check, const std::vector<const Obser
             result.differing += result.compared - i - 1;
             break;
         } else if (expected[i]->value != actual[i]->value) {
-            if (equivalent(expected[i]->value, actual[i]->value, equivalences))
+            if (equivalent && equivalent(expected[i]->value, actual[i]->value))
                 ++result.equivalent;
             else
                 note(result, expected[i]->name + ": expected " + expected[i]->value + ", got " + actual[i]->value);
@@ -127,7 +120,7 @@ bool Observations::read(std::istream& in, std::string& error)
 }
 
 std::vector<CheckResult> compare(const Observations& expected, const Observations& actual,
-                                 const std::vector<Equivalence>& equivalences)
+                                 const Equivalence& equivalent)
 {
     std::vector<std::string> order;
     const Groups expectedGroups = groupByCheck(expected, &order);
@@ -144,7 +137,7 @@ std::vector<CheckResult> compare(const Observations& expected, const Observation
             missing.differing = missing.compared;
             results.push_back(std::move(missing));
         } else {
-            results.push_back(compareCheck(check, expectedGroups.at(check), found->second, equivalences));
+            results.push_back(compareCheck(check, expectedGroups.at(check), found->second, equivalent));
         }
     }
     for (const auto& [check, group] : actualGroups) {

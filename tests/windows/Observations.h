@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -51,18 +52,15 @@ struct CheckResult {
     bool passed() const { return differing == 0; }
 };
 
-// A value seen in place of an expected one that counts as the same: where two
-// platforms are known to give different bits for one result.
-struct Equivalence {
-    std::string expected;
-    std::string actual;
-};
+// Whether a value seen in place of an expected one counts as the same: where
+// two platforms are known to give different bits for one result.
+using Equivalence = std::function<bool(const std::string& expected, const std::string& actual)>;
 
 // Compares actual with expected check by check, in the order the checks
 // first appear in expected; a check only in actual fails too. Values are the
-// same when they are equal or one of the equivalences pairs them.
+// same when they are equal or the equivalence, if given, takes them as one.
 std::vector<CheckResult> compare(const Observations& expected, const Observations& actual,
-                                 const std::vector<Equivalence>& equivalences = {});
+                                 const Equivalence& equivalent = {});
 
 // Prints one "pass: check" or "FAIL: check: detail" line; 1 when failed.
 int printCheck(std::ostream& out, const std::string& check, bool passed, const std::string& detail = "");

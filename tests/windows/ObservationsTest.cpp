@@ -74,25 +74,26 @@ TEST(Observations, DifferenceNamesTheValueAndBothSides)
     EXPECT_EQ(results[1].details[1], "b/3: expected -1, got nothing");
 }
 
-// An equivalence pairs one expected value with one seen value, in that
-// direction only, and is counted; every other difference still fails.
-TEST(Observations, EquivalenceAcceptsOnlyItsPair)
+// An equivalence excuses the values it takes as one, and they are counted;
+// every other difference still fails.
+TEST(Observations, EquivalenceExcusesOnlyWhatItTakesAsOne)
 {
-    const std::vector<Equivalence> nanSign = {{"0xffc00000", "0x7fc00000"}};
+    const Equivalence oneWay = [](const std::string& expected, const std::string& actual) {
+        return expected == "0xffc00000" && actual == "0x7fc00000";
+    };
     const Observations expected = parse("a/1 0xffc00000\na/2 0xffc00000\na/3 0x3f800000\nb/1 0x7fc00000\n");
     const auto results = compare(expected, parse("a/1 0x7fc00000\na/2 0xffc00000\na/3 0x3f800000\nb/1 0xffc00000\n"),
-                                 nanSign);
+                                 oneWay);
     ASSERT_EQ(results.size(), 2u);
     EXPECT_TRUE(results[0].passed());
     EXPECT_EQ(results[0].equivalent, 1u);
-    EXPECT_FALSE(results[1].passed()) << "the pair the other way round";
+    EXPECT_FALSE(results[1].passed()) << "what the equivalence does not take as one";
     EXPECT_EQ(results[1].equivalent, 0u);
-
     const auto other = compare(expected, parse("a/1 0x7fc00001\na/2 0xffc00000\na/3 0x3f800000\nb/1 0x7fc00000\n"),
-                               nanSign);
+                               oneWay);
     EXPECT_FALSE(other[0].passed()) << "another value in place of the expected one";
-    EXPECT_TRUE(compare(expected, parse("a/1 0x7fc00000\na/2 0xffc00000\na/3 0x3f800000\nb/1 0x7fc00000\n"))[0]
-                    .differing == 1)
+    EXPECT_EQ(compare(expected, parse("a/1 0x7fc00000\na/2 0xffc00000\na/3 0x3f800000\nb/1 0x7fc00000\n"))[0].differing,
+              1u)
         << "without the equivalence the values differ";
 }
 
