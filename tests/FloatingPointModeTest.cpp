@@ -25,7 +25,7 @@ std::vector<float> tinyInput() { return noise(2000, 21, 1e-36f); }
 // and the one after them.
 std::vector<float> render(Word callerMode, Word* modeSet, Word* modeAfter, float oversample)
 {
-    HostedEffect effect(builtPlugin());
+    vst2::HostedEffect effect(builtPlugin());
     effect.setParameter(0, 0.0f);
     effect.setParameter(4, 0.0f);
     effect.setParameter(5, oversample);
@@ -75,7 +75,7 @@ std::vector<float> renderMadeIn(Word callerMode, float oversample)
     const Word saved = host_fp::read();
     host_fp::write(callerMode);
     {
-        HostedEffect effect(builtPlugin());
+        vst2::HostedEffect effect(builtPlugin());
         effect.setParameter(5, oversample);
         effect.processStereo(true, input.data(), input.data() + 2000, output.data(), output.data() + 2000, 2000);
     }
@@ -120,7 +120,7 @@ public:
 // set before every call, against the same scenario in the default mode.
 TEST(FloatingPointMode, HostModeAtEveryCallChangesNothingAndIsRestored)
 {
-    const PluginLibrary::EntryPoint entry = builtPlugin().entry("main");
+    const vst2::EntryPoint entry = builtPlugin().exported("main");
     ASSERT_NE(entry, nullptr);
     CallGuard plain;
     const Observations expected = runScenario(entry, plain);

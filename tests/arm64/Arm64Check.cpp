@@ -31,12 +31,13 @@
 #include "StreamTable.h"
 
 #include "support/HostFloatingPointMode.h"
-#include "support/PluginLibrary.h"
+#include "vst2/PluginLibrary.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,7 +88,7 @@ private:
     std::string example;
 };
 
-Observations observe(PluginEntry entry, const char* lv2Binary, CallGuard& guard)
+Observations observe(vst2::EntryPoint entry, const char* lv2Binary, CallGuard& guard)
 {
     Observations seen = runScenario(entry, guard);
     runStreamTable(entry, guard, seen);
@@ -138,9 +139,15 @@ int main(int argc, char** argv)
     const char* const lv2Binary = argv[2];
     const char* const file = argv[4];
 
-    const PluginLibrary library(argv[1]);
-    const PluginLibrary::EntryPoint entry = library.entry("main");
-    if (!entry || entry != library.entry("VSTPluginMain")) {
+    std::unique_ptr<vst2::PluginLibrary> library;
+    try {
+        library = std::make_unique<vst2::PluginLibrary>(argv[1]);
+    } catch (const vst2::PluginError& error) {
+        printCheck(std::cout, "library", false, error.what());
+        return 1;
+    }
+    const vst2::EntryPoint entry = library->exported("main");
+    if (!entry || entry != library->exported("VSTPluginMain")) {
         printCheck(std::cout, "entry-points", false, std::string(argv[1]) + ": no main, or not VSTPluginMain");
         return 1;
     }

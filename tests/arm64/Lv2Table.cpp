@@ -3,11 +3,10 @@
 #include "PortableSignal.h"
 #include "StreamTable.h"
 
+#include "DynamicLibrary.h"
 #include "lv2/Ports.h"
 
 #include <lv2/core/lv2.h>
-
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
@@ -157,20 +156,16 @@ void runStream(const LV2_Descriptor& descriptor, const std::string& bundle, Call
 
 bool runLv2StreamTable(const char* binary, CallGuard& guard, Observations& out)
 {
-    void* const library = dlopen(binary, RTLD_NOW | RTLD_LOCAL);
-    const auto entry =
-        library ? reinterpret_cast<LV2_Descriptor_Function>(dlsym(library, "lv2_descriptor")) : nullptr;
+    const DynamicLibrary library(binary);
+    const auto entry = reinterpret_cast<LV2_Descriptor_Function>(library.symbol("lv2_descriptor"));
     const LV2_Descriptor* descriptor = nullptr;
     if (entry) {
         guard.before();
         descriptor = entry(0);
         guard.after();
     }
-    if (!descriptor) {
-        if (library)
-            dlclose(library);
+    if (!descriptor)
         return false;
-    }
     out.text("lv2-descriptor/uri", descriptor->URI);
 
     // The bundle's folder, with the trailing slash a host passes.
@@ -196,6 +191,5 @@ bool runLv2StreamTable(const char* binary, CallGuard& guard, Observations& out)
             runStream(*descriptor, bundle, guard, c, out);
         }
     }
-    dlclose(library);
     return true;
 }

@@ -172,7 +172,7 @@ struct StreamCase {
     int firstBlock; // where in kBlockLengths the stream's blocks start
 };
 
-void runStream(PluginEntry entry, CallGuard& guard, const StreamCase& c, Observations& out)
+void runStream(vst2::EntryPoint entry, CallGuard& guard, const StreamCase& c, Observations& out)
 {
     GuardedEffect effect(entry, guard);
     if (!effect) {
@@ -234,7 +234,7 @@ void runStream(PluginEntry entry, CallGuard& guard, const StreamCase& c, Observa
 
 } // namespace
 
-void runStreamTable(PluginEntry entry, CallGuard& guard, Observations& out)
+void runStreamTable(vst2::EntryPoint entry, CallGuard& guard, Observations& out)
 {
     const std::vector<std::vector<float>> all = settings();
     const int count = static_cast<int>(all.size());
@@ -257,7 +257,7 @@ void runStreamTable(PluginEntry entry, CallGuard& guard, Observations& out)
     }
 }
 
-void runTextTable(PluginEntry entry, CallGuard& guard, Observations& out)
+void runTextTable(vst2::EntryPoint entry, CallGuard& guard, Observations& out)
 {
     std::vector<float> raws;
     for (int k = 0; k <= 4096; ++k)

@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-void runStreamTable(PluginEntry entry, CallGuard& guard, Observations& out);
-void runTextTable(PluginEntry entry, CallGuard& guard, Observations& out);
+void runStreamTable(vst2::EntryPoint entry, CallGuard& guard, Observations& out);
+void runTextTable(vst2::EntryPoint entry, CallGuard& guard, Observations& out);
 
 // The pieces the other formats' tables build their streams from: the
 // length of a stream, the block lengths in turn, one channel's material

@@ -7,6 +7,8 @@
 #include "Scenario.h"
 
 #include "host/AEffect.h"
+#include "vst2/Host.h"
+#include "vst2/PluginLibrary.h"
 
 #include <cstddef>
 #include <string>
@@ -17,8 +19,8 @@ class GuardedEffect {
 public:
     static constexpr std::size_t kTextBuffer = 256;
 
-    GuardedEffect(PluginEntry entry, CallGuard& guard)
-        : guard(guard), effect(call([&] { return entry(answerVersion); }))
+    GuardedEffect(vst2::EntryPoint entry, CallGuard& guard)
+        : guard(guard), effect(call([&] { return entry(vst2::minimalHostCallback); }))
     {
     }
     ~GuardedEffect()
@@ -70,12 +72,6 @@ public:
     }
 
 private:
-    // The host callback: answers audioMasterVersion with 2400, the rest 0.
-    static VstIntPtr VSTCALLBACK answerVersion(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-    {
-        return opcode == audioMasterVersion ? 2400 : 0;
-    }
-
     template <typename Function>
     auto call(Function function) const -> decltype(function())
     {

@@ -174,7 +174,7 @@ constexpr AudioSettings kAudioSettings[] = {
 // Irregular block lengths, none above the block size given to the effect.
 constexpr int kBlockLengths[] = {1, 7, 31, 32, 33, 64, 100, 250, 511, 1024};
 
-void observeAudio(PluginEntry entry, CallGuard& guard, const AudioSettings& settings, float oversample,
+void observeAudio(vst2::EntryPoint entry, CallGuard& guard, const AudioSettings& settings, float oversample,
                   bool replacing, Observations& out)
 {
     const std::string check = std::string("audio-") + settings.name + (oversample < 0.5f ? "-os0" : "-os1") +
@@ -222,7 +222,7 @@ void observeAudio(PluginEntry entry, CallGuard& guard, const AudioSettings& sett
 // subnormal floats and stay there, in irregular blocks; channel 1 hears
 // subnormal noise in the silence. Only the end is observed, where the
 // outputs are subnormal.
-void observeDecay(PluginEntry entry, CallGuard& guard, float oversample, Observations& out)
+void observeDecay(vst2::EntryPoint entry, CallGuard& guard, float oversample, Observations& out)
 {
     constexpr int kLoud = 1024;
     constexpr int kTotal = 20480;
@@ -283,7 +283,7 @@ void observeOutputs(Observations& out, const std::string& check, const std::vect
 
 // The two worked examples: six samples right after construction, at the
 // default raw values (direct) and with the switch on.
-void observeWorkedExamples(PluginEntry entry, CallGuard& guard, Observations& out)
+void observeWorkedExamples(vst2::EntryPoint entry, CallGuard& guard, Observations& out)
 {
     for (float oversample : {0.25f, 1.0f}) {
         const std::string check = std::string("worked-example-") + (oversample < 0.5f ? "direct" : "oversampled");
@@ -304,7 +304,7 @@ void observeWorkedExamples(PluginEntry entry, CallGuard& guard, Observations& ou
 
 // One block of each length on a fresh effect, on both paths, at a usual
 // rate and at one so low that the section coefficient reaches its limit.
-void observeBlockLengths(PluginEntry entry, CallGuard& guard, Observations& out)
+void observeBlockLengths(vst2::EntryPoint entry, CallGuard& guard, Observations& out)
 {
     static constexpr int kLengths[] = {1, 2, 3, 7, 8, 9, 31, 32, 33, 100, 1023, 1024, 1025, 4097, 9000};
     for (float rate : {44100.0f, 500.0f}) {
@@ -334,7 +334,7 @@ void observeBlockLengths(PluginEntry entry, CallGuard& guard, Observations& out)
 // A long stream in blocks of random lengths, with parameters (the switch
 // among them) set to random values between blocks and the effect switched
 // off and on now and then, in both process variants.
-void observeRandomStream(PluginEntry entry, CallGuard& guard, Observations& out)
+void observeRandomStream(vst2::EntryPoint entry, CallGuard& guard, Observations& out)
 {
     constexpr int kTotal = 40000;
     GuardedEffect effect(entry, guard);
@@ -369,7 +369,7 @@ void observeRandomStream(PluginEntry entry, CallGuard& guard, Observations& out)
 
 } // namespace
 
-Observations runScenario(PluginEntry entry, CallGuard& guard)
+Observations runScenario(vst2::EntryPoint entry, CallGuard& guard)
 {
     Observations out;
     {
