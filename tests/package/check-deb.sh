@@ -66,7 +66,11 @@ unmet=0
 while IFS= read -r -d '' file; do
   [ "$(head -c 4 "$file" | od -An -c | tr -d ' ')" = '177ELF' ] || continue
   for library in $(readelf -dW "$file" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
-    path=$(libraries "$file" | awk -v library="$library" '$1 == library { print $3 }')
+    # The loader itself (needed by a binary that uses thread-local storage)
+    # is listed by its path alone.
+    path=$(libraries "$file" | awk -v library="$library" '
+      $1 == library { print $3 }
+      $1 ~ /^\// && substr($1, length($1) - length(library)) == "/" library { print $1 }')
     # With /usr merged, dpkg knows a library under /lib or /usr/lib, as it was packaged.
     owner=$({ dpkg -S "$path" || dpkg -S "/usr$path" || dpkg -S "${path#/usr}"; } 2> /dev/null | head -1 | cut -d: -f1 || true)
     if [ -z "$owner" ]; then
