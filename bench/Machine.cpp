@@ -1,6 +1,8 @@
 #include "Machine.h"
 
+#if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +23,53 @@
 
 namespace machine {
 
+#if defined(__aarch64__)
+// ARM processors have no brand string: the implementer and part numbers the
+// kernel reads from MIDR_EL1 and lists in /proc/cpuinfo. (Under qemu-user the
+// file is the host's.)
+std::string processorName()
+{
+    std::string implementer, part, model;
+    if (std::FILE* file = std::fopen("/proc/cpuinfo", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, file)) {
+            std::string text = line;
+            const std::size_t colon = text.find(':');
+            if (colon == std::string::npos)
+                continue;
+            std::string key = text.substr(0, colon), value = text.substr(colon + 1);
+            key.erase(key.find_last_not_of(" \t") + 1);
+            value.erase(0, value.find_first_not_of(" \t"));
+            value.erase(value.find_last_not_of(" \t\n") + 1);
+            if (key == "CPU implementer" && implementer.empty())
+                implementer = value;
+            else if (key == "CPU part" && part.empty())
+                part = value;
+            else if (key == "model name" && model.empty())
+                model = value;
+        }
+        std::fclose(file);
+    }
+    if (!implementer.empty() && !part.empty())
+        return "ARM processor (implementer " + implementer + ", part " + part + ")";
+    return model.empty() ? "unknown processor" : model;
+}
+
+double clockGigahertz()
+{
+    constexpr unsigned long kIterations = 1ul << 23;
+    double best = 0.0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        unsigned long x = 0;
+        const auto start = Clock::now();
+        for (unsigned long i = 0; i < kIterations; ++i)
+            __asm__ volatile("add %0, %0, #1\n\tadd %0, %0, #1\n\tadd %0, %0, #1\n\tadd %0, %0, #1" : "+r"(x));
+        const double seconds = secondsSince(start);
+        best = std::max(best, 4.0 * static_cast<double>(kIterations) / seconds / 1e9);
+    }
+    return best;
+}
+#else
 std::string processorName()
 {
     unsigned a = 0, b = 0, c = 0, d = 0;
@@ -61,6 +110,7 @@ double clockGigahertz()
     }
     return best;
 }
+#endif
 
 #if defined(_WIN32)
 std::vector<int> allowedCpus()

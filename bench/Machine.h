@@ -9,7 +9,8 @@
 
 namespace machine {
 
-// The processor's brand string with family and model, from CPUID.
+// The processor's brand string with family and model, from CPUID (on ARM,
+// its implementer and part numbers).
 std::string processorName();
 
 // The CPUs the calling thread may run on, in ascending order: before any

@@ -19,6 +19,51 @@
 // calls; X87StatusGuard, around them, gives the caller's flags back.
 #pragma once
 
+#if defined(__aarch64__)
+// On 64-bit ARM the mode is the FPCR, and the IEEE default is every bit of
+// it clear: round to nearest (RMode, bits 22-23), no flush-to-zero (FZ, bit
+// 24, and FZ16, bit 19, for half precision), NaN operands propagated rather
+// than replaced by the default NaN (DN, bit 25), no exception traps (bits
+// 8-15), and none of the alternative behaviours of later architecture
+// versions (AH, FIZ, NEP, bits 0-2). Hosts set FZ as they set flush-to-zero
+// on x86. The FPCR is read at the start and written only when the caller's
+// mode is another, at the start and again at the end; the cumulative
+// exception flags are in the FPSR, which the scope leaves alone (they trap
+// nowhere later).
+#include <cstdint>
+
+class ScopedFloatingPointMode {
+public:
+    static constexpr std::uint64_t kIeeeDefault = 0;
+
+    ScopedFloatingPointMode() noexcept : saved(read())
+    {
+        if (saved != kIeeeDefault)
+            write(kIeeeDefault);
+    }
+
+    ~ScopedFloatingPointMode()
+    {
+        if (saved != kIeeeDefault)
+            write(saved);
+    }
+
+    ScopedFloatingPointMode(const ScopedFloatingPointMode&) = delete;
+    ScopedFloatingPointMode& operator=(const ScopedFloatingPointMode&) = delete;
+
+private:
+    static std::uint64_t read() noexcept
+    {
+        std::uint64_t fpcr;
+        __asm__ volatile("mrs %0, fpcr" : "=r"(fpcr) : : "memory");
+        return fpcr;
+    }
+
+    static void write(std::uint64_t fpcr) noexcept { __asm__ volatile("msr fpcr, %0" : : "r"(fpcr) : "memory"); }
+
+    std::uint64_t saved;
+};
+#else
 #include <xmmintrin.h>
 
 class ScopedFloatingPointMode {
@@ -58,6 +103,7 @@ private:
     unsigned short savedX87Control;
 #endif
 };
+#endif // x86
 
 // Around calls into the C library's mathematical functions: on Windows, the
 // x87 exception flags those calls raise are cleared again, so that the

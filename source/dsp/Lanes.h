@@ -1,6 +1,7 @@
 // The arithmetic of the signal path on one channel (ScalarLane) or on two
 // channels at once (PairLane: channel 0 in the low lane of an SSE2 register,
-// channel 1 in the next). Each offers the same types and operations:
+// channel 1 in the next; on 64-bit ARM, of a NEON register). Each offers the
+// same types and operations:
 //
 //   Double   values in double precision, with + - * / and abs;
 //   Float    values in single precision, with + - *, and withSign, which
@@ -20,7 +21,11 @@
 
 #include "StrictFloatingPoint.h"
 
+#if defined(__aarch64__)
+#include <arm_neon.h>
+#else
 #include <emmintrin.h>
+#endif
 
 #include <cmath>
 #include <cstdint>
@@ -46,6 +51,65 @@ struct ScalarLane {
     static void store(Float v, float* const* buffers, int i) { buffers[0][i] = v; }
 };
 
+#if defined(__aarch64__)
+// Channel 0 in lane 0, channel 1 in lane 1: doubles in a float64x2_t, floats
+// in a float32x2_t. Each operation is the one the scalar code performs, in
+// the precision it names (never a fused multiply-add); fcvtn rounds to
+// nearest in the mode ScopedFloatingPointMode pins, fcvtl is exact, and abs
+// and the sign are bit operations.
+struct NeonPairLane {
+    static constexpr int kWidth = 2;
+
+    struct Double {
+        float64x2_t v;
+
+        friend Double operator+(Double a, Double b) { return {vaddq_f64(a.v, b.v)}; }
+        friend Double operator-(Double a, Double b) { return {vsubq_f64(a.v, b.v)}; }
+        friend Double operator*(Double a, Double b) { return {vmulq_f64(a.v, b.v)}; }
+        friend Double operator/(Double a, Double b) { return {vdivq_f64(a.v, b.v)}; }
+    };
+    struct Float {
+        float32x2_t v;
+
+        friend Float operator+(Float a, Float b) { return {vadd_f32(a.v, b.v)}; }
+        friend Float operator-(Float a, Float b) { return {vsub_f32(a.v, b.v)}; }
+        friend Float operator*(Float a, Float b) { return {vmul_f32(a.v, b.v)}; }
+    };
+
+    static Double all(double x) { return {vdupq_n_f64(x)}; }
+    static Float allFloat(float x) { return {vdup_n_f32(x)}; }
+    static Float narrow(Double x) { return {vcvt_f32_f64(x.v)}; }
+    static Double widen(Float x) { return {vcvt_f64_f32(x.v)}; }
+    static Double abs(Double x) { return {vabsq_f64(x.v)}; }
+    static Float withSign(Float magnitude, Float sign)
+    {
+        return {vbsl_f32(vdup_n_u32(0x80000000u), sign.v, magnitude.v)};
+    }
+
+    static bool anyTiny(Double a, Double b)
+    {
+        const float64x2_t limit = vdupq_n_f64(0x1p-100);
+        const float64x2_t zero = vdupq_n_f64(0.0);
+        // |a| < |limit| and |a| > |0|, by the absolute comparisons.
+        const uint64x2_t tiny = vorrq_u64(vandq_u64(vcaltq_f64(a.v, limit), vcagtq_f64(a.v, zero)),
+                                          vandq_u64(vcaltq_f64(b.v, limit), vcagtq_f64(b.v, zero)));
+        return vmaxvq_u32(vreinterpretq_u32_u64(tiny)) != 0;
+    }
+
+    static Float fromFloats(const float (&x)[kWidth]) { return {vld1_f32(x)}; }
+    static Float load(const float* const* buffers, int i)
+    {
+        return {vld1_lane_f32(buffers[1] + i, vld1_dup_f32(buffers[0] + i), 1)};
+    }
+    static void store(Float v, float* const* buffers, int i)
+    {
+        vst1_lane_f32(buffers[0] + i, v.v, 0);
+        vst1_lane_f32(buffers[1] + i, v.v, 1);
+    }
+};
+
+using PairLane = NeonPairLane;
+#else
 struct PairLane {
     static constexpr int kWidth = 2;
 
@@ -96,3 +160,4 @@ inline PairLane::Double operator/(PairLane::Double a, PairLane::Double b) { retu
 inline PairLane::Float operator+(PairLane::Float a, PairLane::Float b) { return {_mm_add_ps(a.v, b.v)}; }
 inline PairLane::Float operator-(PairLane::Float a, PairLane::Float b) { return {_mm_sub_ps(a.v, b.v)}; }
 inline PairLane::Float operator*(PairLane::Float a, PairLane::Float b) { return {_mm_mul_ps(a.v, b.v)}; }
+#endif

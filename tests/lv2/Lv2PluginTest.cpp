@@ -5,12 +5,11 @@
 #include "lv2/PortMapping.h"
 #include "lv2/Ports.h"
 #include "support/AllocationCounter.h"
+#include "support/HostFloatingPointMode.h"
 #include "support/PluginFixture.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
-
-#include <xmmintrin.h>
 
 #include <cmath>
 #include <cstring>
@@ -298,14 +297,6 @@ TEST(Lv2Run, ControlChangesTakeEffectAtTheNextRun)
 // is given back after each call.
 TEST(Lv2Run, HostFloatingPointModeAtEveryCallChangesNothingAndIsRestored)
 {
-    struct Mode {
-        const char* name;
-        unsigned mxcsr;
-    };
-    constexpr Mode kModes[] = {
-        {"flush-to-zero", 0x9F80},        {"denormals-are-zero", 0x1FC0}, {"both", 0x9FC0},
-        {"round toward zero", 0x7F80}, {"round up", 0x5F80},
-    };
     // Subnormal port values and tiny input, where flush-to-zero would show;
     // then ordinary ones, where the rounding mode would, the description's
     // defaults among them (raw values an instance holds from its start).
@@ -313,14 +304,15 @@ TEST(Lv2Run, HostFloatingPointModeAtEveryCallChangesNothingAndIsRestored)
                                 {{7.8267808f, 0.0669858381f, 0.00390625047f, 0.00390625047f, -1.8061806f, 0.0f}},
                                 kDirect,
                                 kOversampled};
-    auto render = [&settings](unsigned mode, int* changed) {
+    auto render = [&settings](host_fp::Word mode, int* changed) {
         // Every call in the host's mode, the test's own between them.
         auto call = [mode, changed](auto function) {
-            const unsigned saved = _mm_getcsr();
-            _mm_setcsr(mode);
+            const host_fp::Word saved = host_fp::read();
+            host_fp::write(mode);
+            const host_fp::Word set = host_fp::read();
             function();
-            *changed += (_mm_getcsr() & ~0x3Fu) != mode;
-            _mm_setcsr(saved);
+            *changed += host_fp::control(host_fp::read()) != host_fp::control(set);
+            host_fp::write(saved);
         };
         std::vector<float> all;
         for (std::size_t s = 0; s < std::size(settings); ++s) {
@@ -346,10 +338,10 @@ TEST(Lv2Run, HostFloatingPointModeAtEveryCallChangesNothingAndIsRestored)
         return all;
     };
     int changed = 0;
-    const std::vector<float> reference = render(0x1F80, &changed);
-    for (const Mode& mode : kModes) {
+    const std::vector<float> reference = render(host_fp::kIeeeDefault, &changed);
+    for (const HostFloatingPointMode& mode : host_fp::kHostModes) {
         changed = 0;
-        EXPECT_EQ(bitsOf(render(mode.mxcsr, &changed)), bitsOf(reference)) << mode.name;
+        EXPECT_EQ(bitsOf(render(static_cast<host_fp::Word>(mode.value), &changed)), bitsOf(reference)) << mode.name;
         EXPECT_EQ(changed, 0) << mode.name << ": calls that left another mode";
     }
 }

@@ -5,15 +5,29 @@
 # plug-ins unpacked from it render exactly what the tested release build
 # renders.
 #
-# usage: check-deb.sh PACKAGE.deb RELEASE-BUILD SOURCE_DATE_EPOCH
+# usage: check-deb.sh PACKAGE.deb RELEASE-BUILD SOURCE_DATE_EPOCH [ARCH]
 #   RELEASE-BUILD  a built release tree (morvanta-render, Morvanta.so, morvanta-demo,
 #                  lv2/Morvanta.lv2)
+#   ARCH           the package's architecture, by default this machine's; for
+#                  arm64 the unpacked tool runs under qemu-aarch64-static, its
+#                  libraries are found by the arm64 loader, and its renders
+#                  are compared with those of RELEASE-BUILD, an x86-64 build;
+#                  the LV2 bundle, which lv2apply here cannot load, is left to
+#                  scripts/test-arm64
 # Prints "ok:" and "FAIL:" lines; exits 1 on any failure.
 set -euo pipefail
-[ $# -eq 3 ] || { sed -n 8p "$0" >&2; exit 2; }
+[ $# -eq 3 ] || [ $# -eq 4 ] || { sed -n 8p "$0" >&2; exit 2; }
 deb=$(realpath "$1")
 reference=$(realpath "$2")
 epoch=$3
+arch=${4:-$(dpkg --print-architecture)}
+run=()
+libraries() { ldd "$1"; }
+if [ "$arch" != "$(dpkg --print-architecture)" ]; then
+  [ "$arch" = arm64 ] || { echo "check-deb.sh: cannot run $arch binaries here" >&2; exit 2; }
+  run=(qemu-aarch64-static)
+  libraries() { qemu-aarch64-static /lib/ld-linux-aarch64.so.1 --list "$1"; }
+fi
 here=$(cd "$(dirname "$0")" && pwd)
 source=$(cd "$here/../.." && pwd)
 
@@ -37,13 +51,13 @@ echo "== control"
 field() { dpkg-deb -f "$deb" "$1"; }
 dpkg-deb -x "$deb" "$work/root"
 tool="$work/root/usr/bin/morvanta-render"
-version=$("$tool" --version)
+version=$("${run[@]}" "$tool" --version)
 version=${version#morvanta-render }
 expect "Package" "$(field Package)" morvanta
 expect "Version" "$(field Version)" "$version"
-expect "Architecture" "$(field Architecture)" "$(dpkg --print-architecture)"
+expect "Architecture" "$(field Architecture)" "$arch"
 expect "Section" "$(field Section)" sound
-expect "file name" "$(basename "$deb")" "morvanta_${version}_$(dpkg --print-architecture).deb"
+expect "file name" "$(basename "$deb")" "morvanta_${version}_$arch.deb"
 depends=$(field Depends)
 echo "Depends: $depends"
 # Every library a binary of the package needs, where the loader finds it,
@@ -52,10 +66,12 @@ unmet=0
 while IFS= read -r -d '' file; do
   [ "$(head -c 4 "$file" | od -An -c | tr -d ' ')" = '177ELF' ] || continue
   for library in $(readelf -dW "$file" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
-    # ldd names a library "NAME => PATH", the dynamic loader by its path alone.
-    path=$(ldd "$file" | awk -v library="$library" '$1 == library { print $3 }
-      $1 ~ /^\// && $2 ~ /^\(/ { n = split($1, part, "/"); if (part[n] == library) print $1 }')
-    [ -n "$path" ] || { fail "${file#"$work/root"} needs $library, which ldd does not find"; unmet=1; continue; }
+    # The loader itself (needed by a binary that uses thread-local storage)
+    # is listed by its path alone.
+    path=$(libraries "$file" | awk -v library="$library" '
+      $1 == library { print $3 }
+      $1 ~ /^\// && substr($1, length($1) - length(library)) == "/" library { print $1 }')
+    [ -n "$path" ] || { fail "${file#"$work/root"} needs $library, which the loader does not find"; unmet=1; continue; }
     # With /usr merged, dpkg knows a library under /lib or /usr/lib, as it was packaged.
     owner=$({ dpkg -S "$path" || dpkg -S "/usr$path" || dpkg -S "${path#/usr}"; } 2> /dev/null | head -1 | cut -d: -f1 || true)
     if [ -z "$owner" ]; then
@@ -124,8 +140,8 @@ done < <(find "$work/root" -type f -print0)
 [ "$found" -eq 1 ] || ok "no file names $source"
 
 echo "== the unpacked tool and plug-in"
-expect "morvanta-render --version" "$("$tool" --version)" "morvanta-render $version"
-"$tool" --list > "$work/list.txt" 2>&1 || true
+expect "morvanta-render --version" "$("${run[@]}" "$tool" --version)" "morvanta-render $version"
+"${run[@]}" "$tool" --list > "$work/list.txt" 2>&1 || true
 expect "the plug-in the unpacked tool picks" "$(sed -n 's/^Plug-in  *//p' "$work/list.txt")" \
   "$work/root/usr/lib/vst/Morvanta.so"
 "$reference/morvanta-demo" music "$work/music.wav"
@@ -133,7 +149,7 @@ expect "the plug-in the unpacked tool picks" "$(sed -n 's/^Plug-in  *//p' "$work
 render_both() { # NAME SETTINGS...
   local name=$1
   shift
-  "$tool" --quiet "$@" "$work/music.wav" "$work/$name-package.wav" > /dev/null
+  "${run[@]}" "$tool" --quiet "$@" "$work/music.wav" "$work/$name-package.wav" > /dev/null
   "$reference/morvanta-render" --quiet "$@" "$work/music.wav" "$work/$name-release.wav" > /dev/null
   if cmp -s "$work/$name-package.wav" "$work/$name-release.wav"; then
     ok "the $name render is the release build's, byte for byte"
@@ -143,7 +159,9 @@ render_both() { # NAME SETTINGS...
 }
 render_both direct --set 0=0.62 --set 1=0.85 --set 2=0.55 --set 3=0.35 --set 4=0.6 --set 5=0.2
 render_both oversampled --set 0=0.8 --set 1=0.7 --set 2=0.4 --set 3=0.6 --set 4=0.45 --set 5=0.9
-if [ -d "$source/source/lv2" ]; then
+if [ -d "$source/source/lv2" ] && [ ${#run[@]} -ne 0 ]; then
+  echo "not here: the LV2 renders through lv2apply, which loads only $(dpkg --print-architecture) bundles"
+elif [ -d "$source/source/lv2" ]; then
   # The LV2 plug-in the same way, through Debian's lv2apply: the bundle
   # unpacked from the package against the release build's.
   lv2_both() { # NAME PORT VALUE...
@@ -180,7 +198,7 @@ if [ -s "$work/man.log" ]; then fail "man reports problems with the page:"; cat 
   ok "man formats the page without a warning"; fi
 grep -q "morvanta-render $version" "$work/man.txt" || fail "the page does not carry version $version"
 # The page lists every option the tool's --help gives.
-missing=$("$tool" --help | grep -o -- '--[a-z][a-z-]*' | sort -u | while read -r option; do
+missing=$("${run[@]}" "$tool" --help | grep -o -- '--[a-z][a-z-]*' | sort -u | while read -r option; do
   grep -q -- "$option" "$work/man.txt" || echo "$option"; done)
 if [ -z "$missing" ]; then ok "the page has every option of --help"; else fail "the page lacks" $missing; fi
 

@@ -37,7 +37,7 @@ void note(CheckResult& result, std::string detail)
 }
 
 CheckResult compareCheck(const std::string& check, const std::vector<const Observation*>& expected,
-                         const std::vector<const Observation*>& actual)
+                         const std::vector<const Observation*>& actual, const Equivalence& equivalent)
 {
     CheckResult result;
     result.check = check;
@@ -52,7 +52,10 @@ CheckResult compareCheck(const std::string& check, const std::vector<const Obser
             result.differing += result.compared - i - 1;
             break;
         } else if (expected[i]->value != actual[i]->value) {
-            note(result, expected[i]->name + ": expected " + expected[i]->value + ", got " + actual[i]->value);
+            if (equivalent && equivalent(expected[i]->value, actual[i]->value))
+                ++result.equivalent;
+            else
+                note(result, expected[i]->name + ": expected " + expected[i]->value + ", got " + actual[i]->value);
         }
     }
     return result;
@@ -116,7 +119,8 @@ bool Observations::read(std::istream& in, std::string& error)
     return true;
 }
 
-std::vector<CheckResult> compare(const Observations& expected, const Observations& actual)
+std::vector<CheckResult> compare(const Observations& expected, const Observations& actual,
+                                 const Equivalence& equivalent)
 {
     std::vector<std::string> order;
     const Groups expectedGroups = groupByCheck(expected, &order);
@@ -133,7 +137,7 @@ std::vector<CheckResult> compare(const Observations& expected, const Observation
             missing.differing = missing.compared;
             results.push_back(std::move(missing));
         } else {
-            results.push_back(compareCheck(check, expectedGroups.at(check), found->second));
+            results.push_back(compareCheck(check, expectedGroups.at(check), found->second, equivalent));
         }
     }
     for (const auto& [check, group] : actualGroups) {
@@ -163,7 +167,10 @@ int printResults(std::ostream& out, const std::vector<CheckResult>& results)
     int failed = 0;
     for (const CheckResult& result : results) {
         if (result.passed()) {
-            printCheck(out, result.check, true, std::to_string(result.compared) + " values");
+            std::string detail = std::to_string(result.compared) + " values";
+            if (result.equivalent != 0)
+                detail += ", " + std::to_string(result.equivalent) + " of them by an equivalence";
+            printCheck(out, result.check, true, detail);
             continue;
         }
         failed += printCheck(out, result.check, false,

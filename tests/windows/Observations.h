@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -38,24 +39,33 @@ private:
     std::vector<Observation> items;
 };
 
-// The outcome of one check: how many values were compared and, when they
-// differ, a description of the first few differences.
+// The outcome of one check: how many values were compared, how many of them
+// only by an Equivalence, and, when they differ, a description of the first
+// few differences.
 struct CheckResult {
     std::string check;
     std::size_t compared = 0;
     std::size_t differing = 0;
+    std::size_t equivalent = 0;
     std::vector<std::string> details;
 
     bool passed() const { return differing == 0; }
 };
 
+// Whether a value seen in place of an expected one counts as the same: where
+// two platforms are known to give different bits for one result.
+using Equivalence = std::function<bool(const std::string& expected, const std::string& actual)>;
+
 // Compares actual with expected check by check, in the order the checks
-// first appear in expected; a check only in actual fails too.
-std::vector<CheckResult> compare(const Observations& expected, const Observations& actual);
+// first appear in expected; a check only in actual fails too. Values are the
+// same when they are equal or the equivalence, if given, takes them as one.
+std::vector<CheckResult> compare(const Observations& expected, const Observations& actual,
+                                 const Equivalence& equivalent = {});
 
 // Prints one "pass: check" or "FAIL: check: detail" line; 1 when failed.
 int printCheck(std::ostream& out, const std::string& check, bool passed, const std::string& detail = "");
 
 // Prints a line for every result, with the first differences under a
-// failed one, and returns how many failed.
+// failed one and the count of values compared by an equivalence under a
+// passed one, and returns how many failed.
 int printResults(std::ostream& out, const std::vector<CheckResult>& results);

@@ -1,6 +1,7 @@
-// The comparison the Windows host makes: a difference in any value, a
-// missing, extra or misplaced value, or a missing or extra check fails the
-// check concerned and no other; and the file format keeps every value.
+// The comparison the Windows and ARM hosts make: a difference in any value,
+// a missing, extra or misplaced value, or a missing or extra check fails the
+// check concerned and no other, an equivalence excuses exactly its pair; and
+// the file format keeps every value.
 #include "Observations.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,29 @@ TEST(Observations, DifferenceNamesTheValueAndBothSides)
     ASSERT_EQ(results[1].details.size(), 2u);
     EXPECT_EQ(results[1].details[0], "b/1: expected 5, got 6");
     EXPECT_EQ(results[1].details[1], "b/3: expected -1, got nothing");
+}
+
+// An equivalence excuses the values it takes as one, and they are counted;
+// every other difference still fails.
+TEST(Observations, EquivalenceExcusesOnlyWhatItTakesAsOne)
+{
+    const Equivalence oneWay = [](const std::string& expected, const std::string& actual) {
+        return expected == "0xffc00000" && actual == "0x7fc00000";
+    };
+    const Observations expected = parse("a/1 0xffc00000\na/2 0xffc00000\na/3 0x3f800000\nb/1 0x7fc00000\n");
+    const auto results = compare(expected, parse("a/1 0x7fc00000\na/2 0xffc00000\na/3 0x3f800000\nb/1 0xffc00000\n"),
+                                 oneWay);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_TRUE(results[0].passed());
+    EXPECT_EQ(results[0].equivalent, 1u);
+    EXPECT_FALSE(results[1].passed()) << "what the equivalence does not take as one";
+    EXPECT_EQ(results[1].equivalent, 0u);
+    const auto other = compare(expected, parse("a/1 0x7fc00001\na/2 0xffc00000\na/3 0x3f800000\nb/1 0x7fc00000\n"),
+                               oneWay);
+    EXPECT_FALSE(other[0].passed()) << "another value in place of the expected one";
+    EXPECT_EQ(compare(expected, parse("a/1 0x7fc00000\na/2 0xffc00000\na/3 0x3f800000\nb/1 0x7fc00000\n"))[0].differing,
+              1u)
+        << "without the equivalence the values differ";
 }
 
 TEST(Observations, ValuesAreTokensThatSurviveTheFile)

@@ -1,6 +1,7 @@
 #include "Scenario.h"
 
-#include "vst2/Host.h"
+#include "GuardedEffect.h"
+#include "PortableSignal.h"
 
 #include <algorithm>
 #include <bit>
@@ -19,123 +20,6 @@ namespace {
 constexpr int kNumParameters = 6;
 constexpr VstInt32 kBlockSize = 1024;
 constexpr int kFrames = 4096;
-constexpr std::size_t kTextBuffer = 256;
-
-// One effect made through the entry point, closed at the end. Every call
-// into the effect goes through the guard.
-class Instance {
-public:
-    Instance(vst2::EntryPoint entry, CallGuard& guard)
-        : guard(guard), effect(call([&] { return entry(vst2::minimalHostCallback); }))
-    {
-    }
-    ~Instance()
-    {
-        if (effect)
-            dispatch(effClose);
-    }
-    Instance(const Instance&) = delete;
-    Instance& operator=(const Instance&) = delete;
-
-    explicit operator bool() const { return effect != nullptr; }
-    const AEffect& record() const { return *effect; }
-
-    VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
-                       float opt = 0.0f) const
-    {
-        return call([&] { return effect->dispatcher(effect, opcode, index, value, ptr, opt); });
-    }
-
-    void setParameter(VstInt32 index, float value) const
-    {
-        call([&] {
-            effect->setParameter(effect, index, value);
-            return 0;
-        });
-    }
-
-    float getParameter(VstInt32 index) const
-    {
-        return call([&] { return effect->getParameter(effect, index); });
-    }
-
-    void process(bool replacing, float** inputs, float** outputs, VstInt32 frames) const
-    {
-        call([&] {
-            (replacing ? effect->processReplacing : effect->process)(effect, inputs, outputs, frames);
-            return 0;
-        });
-    }
-
-    // The answer to a text opcode and the text written into a zeroed buffer.
-    void text(Observations& out, const std::string& name, VstInt32 opcode, VstInt32 index = 0,
-              VstIntPtr value = 0) const
-    {
-        char buffer[kTextBuffer] = {};
-        out.number(name + "/answer", dispatch(opcode, index, value, buffer));
-        buffer[kTextBuffer - 1] = '\0';
-        out.text(name + "/text", buffer);
-    }
-
-private:
-    template <typename Function>
-    auto call(Function function) const -> decltype(function())
-    {
-        struct Call {
-            Function& function;
-            decltype(function()) result{};
-            static void run(void* self)
-            {
-                Call& call = *static_cast<Call*>(self);
-                call.result = call.function();
-            }
-        } made{function};
-        guard.before();
-        guard.invoke(Call::run, &made);
-        guard.after();
-        return made.result;
-    }
-
-    CallGuard& guard;
-    AEffect* const effect;
-};
-
-// Deterministic test material from integer arithmetic and IEEE basic
-// operations only, so that every platform feeds the same bits.
-class TestSignal {
-public:
-    explicit TestSignal(std::uint32_t seed) : state(seed) {}
-
-    // Uniform in [-0.5, 0.5), exact multiples of 2^-24.
-    float noise()
-    {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return static_cast<float>(static_cast<std::int32_t>(state) / 256) * (1.0f / 16777216.0f);
-    }
-
-    // Noise over a triangle wave, at a level that changes every 512 frames:
-    // first so small that many samples and results are subnormal (while the
-    // effect's states are still small too), then full scale, quiet, loud
-    // enough to saturate, silent and soft.
-    std::vector<float> channel(int frames, int period)
-    {
-        static constexpr float kLevels[] = {1e-37f, 1.0f, 0.25f, 8.0f, 0.0f, 0.015625f, 2.0f, 0.5f};
-        std::vector<float> samples(static_cast<std::size_t>(frames));
-        for (int i = 0; i < frames; ++i) {
-            const int phase = i % period;
-            const float triangle = static_cast<float>(phase < period / 2 ? phase : period - phase) /
-                                       static_cast<float>(period) -
-                                   0.25f;
-            samples[static_cast<std::size_t>(i)] = kLevels[(i / 512) % 8] * (noise() + triangle);
-        }
-        return samples;
-    }
-
-private:
-    std::uint32_t state;
-};
 
 template <typename Pointer>
 std::string presence(Pointer pointer)
@@ -173,7 +57,7 @@ void observeRecord(const AEffect& e, Observations& out)
     out.number("record/futureNonZeroBytes", nonZero);
 }
 
-void observePin(const Instance& effect, Observations& out, const char* kind, VstInt32 opcode, VstInt32 index)
+void observePin(const GuardedEffect& effect, Observations& out, const char* kind, VstInt32 opcode, VstInt32 index)
 {
     const std::string name = std::string("dispatcher/") + kind + std::to_string(index);
     VstPinProperties pin;
@@ -188,7 +72,7 @@ void observePin(const Instance& effect, Observations& out, const char* kind, Vst
     out.number(name + "/arrangementType", pin.arrangementType);
 }
 
-void observeDispatcher(const Instance& effect, Observations& out)
+void observeDispatcher(const GuardedEffect& effect, Observations& out)
 {
     effect.text(out, "dispatcher/effectName", effGetEffectName);
     effect.text(out, "dispatcher/vendor", effGetVendorString);
@@ -234,7 +118,7 @@ void observeDispatcher(const Instance& effect, Observations& out)
                     -1);
 }
 
-void observeParameters(const Instance& effect, Observations& out)
+void observeParameters(const GuardedEffect& effect, Observations& out)
 {
     for (VstInt32 index = -1; index <= kNumParameters; ++index) {
         const std::string name = "parameters/" + std::to_string(index);
@@ -248,7 +132,7 @@ void observeParameters(const Instance& effect, Observations& out)
 // Display texts over raw values that include both ends, the defaults, the
 // oversampling threshold and its neighbour below, and values outside [0, 1]
 // up to ones whose curves overflow, and a NaN.
-void observeTexts(const Instance& effect, Observations& out)
+void observeTexts(const GuardedEffect& effect, Observations& out)
 {
     static constexpr float kRawValues[] = {0.0f,       1.0f,        0.3f,  0.1f,      0.7f,       0.25f,
                                            0.5f,       0.49999997f, 0.75f, 0.9f,      0.2f,       0.123456789f,
@@ -295,7 +179,7 @@ void observeAudio(vst2::EntryPoint entry, CallGuard& guard, const AudioSettings&
 {
     const std::string check = std::string("audio-") + settings.name + (oversample < 0.5f ? "-os0" : "-os1") +
                               (replacing ? "-replacing" : "-accumulating");
-    Instance effect(entry, guard);
+    GuardedEffect effect(entry, guard);
     if (!effect) {
         out.add(check + "/created", "no");
         return;
@@ -308,9 +192,9 @@ void observeAudio(vst2::EntryPoint entry, CallGuard& guard, const AudioSettings&
         effect.setParameter(index, settings.start[index]);
     effect.setParameter(kNumParameters - 1, oversample);
 
-    TestSignal signal(0x2545F491u);
+    PortableSignal signal(0x2545F491u);
     std::vector<float> in[2] = {signal.channel(kFrames, 200), signal.channel(kFrames, 77)};
-    TestSignal prefill(0x9E3779B9u);
+    PortableSignal prefill(0x9E3779B9u);
     std::vector<float> output[2] = {prefill.channel(kFrames, 50), prefill.channel(kFrames, 90)};
 
     bool automated = false;
@@ -344,7 +228,7 @@ void observeDecay(vst2::EntryPoint entry, CallGuard& guard, float oversample, Ob
     constexpr int kTotal = 20480;
     constexpr int kObserved = 512;
     const std::string check = std::string("decay-") + (oversample < 0.5f ? "os0" : "os1");
-    Instance effect(entry, guard);
+    GuardedEffect effect(entry, guard);
     if (!effect) {
         out.add(check + "/created", "no");
         return;
@@ -357,7 +241,7 @@ void observeDecay(vst2::EntryPoint entry, CallGuard& guard, float oversample, Ob
     effect.setParameter(2, 0.7f);
     effect.setParameter(kNumParameters - 1, oversample);
 
-    TestSignal signal(0x51ED270Bu);
+    PortableSignal signal(0x51ED270Bu);
     std::vector<float> in[2] = {std::vector<float>(kTotal, 0.0f), std::vector<float>(kTotal, 0.0f)};
     for (int i = 0; i < kTotal; ++i) {
         in[0][static_cast<std::size_t>(i)] = i < kLoud ? 2.0f * signal.noise() : 0.0f;
@@ -380,7 +264,7 @@ void observeDecay(vst2::EntryPoint entry, CallGuard& guard, float oversample, Ob
 
 // A fresh effect at rate with the raw values given (the rest at their
 // defaults), switched on as hosts do before processing.
-void prepare(const Instance& effect, float rate, std::initializer_list<std::pair<VstInt32, float>> values)
+void prepare(const GuardedEffect& effect, float rate, std::initializer_list<std::pair<VstInt32, float>> values)
 {
     effect.dispatch(effOpen);
     effect.dispatch(effSetSampleRate, 0, 0, nullptr, rate);
@@ -403,7 +287,7 @@ void observeWorkedExamples(vst2::EntryPoint entry, CallGuard& guard, Observation
 {
     for (float oversample : {0.25f, 1.0f}) {
         const std::string check = std::string("worked-example-") + (oversample < 0.5f ? "direct" : "oversampled");
-        Instance effect(entry, guard);
+        GuardedEffect effect(entry, guard);
         if (!effect) {
             out.add(check + "/created", "no");
             continue;
@@ -427,9 +311,9 @@ void observeBlockLengths(vst2::EntryPoint entry, CallGuard& guard, Observations&
         for (float oversample : {0.0f, 1.0f}) {
             const std::string check = "block-lengths-" + std::to_string(static_cast<int>(rate)) +
                                       (oversample < 0.5f ? "-os0" : "-os1");
-            TestSignal signal(0x3C6EF372u);
+            PortableSignal signal(0x3C6EF372u);
             for (int length : kLengths) {
-                Instance effect(entry, guard);
+                GuardedEffect effect(entry, guard);
                 if (!effect) {
                     out.add(check + "/created", "no");
                     return;
@@ -453,16 +337,16 @@ void observeBlockLengths(vst2::EntryPoint entry, CallGuard& guard, Observations&
 void observeRandomStream(vst2::EntryPoint entry, CallGuard& guard, Observations& out)
 {
     constexpr int kTotal = 40000;
-    Instance effect(entry, guard);
+    GuardedEffect effect(entry, guard);
     if (!effect) {
         out.add("random-stream/created", "no");
         return;
     }
     prepare(effect, 48000.0f, {});
-    TestSignal signal(0x6A09E667u);
+    PortableSignal signal(0x6A09E667u);
     std::vector<float> in[2] = {signal.channel(kTotal, 331), signal.channel(kTotal, 58)};
     std::vector<float> output[2] = {std::vector<float>(kTotal), std::vector<float>(kTotal)};
-    TestSignal dice(0xBB67AE85u);
+    PortableSignal dice(0xBB67AE85u);
     // An integer in [0, n) from the noise's 2^-24 steps.
     const auto roll = [&](int n) { return static_cast<int>((dice.noise() + 0.5f) * static_cast<float>(n)); };
     for (int done = 0; done < kTotal;) {
@@ -489,7 +373,7 @@ Observations runScenario(vst2::EntryPoint entry, CallGuard& guard)
 {
     Observations out;
     {
-        Instance effect(entry, guard);
+        GuardedEffect effect(entry, guard);
         out.add("record/created", effect ? "yes" : "no");
         if (!effect)
             return out;
