@@ -13,3 +13,8 @@ if [ -d "$build/lv2/Morvanta.lv2" ]; then
   done
   echo "installed: lib/lv2/Morvanta.lv2/"
 fi
+if [ -d "$build/vst3/Morvanta.vst3" ]; then
+  test -f "$prefix/lib/vst3/Morvanta.vst3/Contents/x86_64-linux/Morvanta.so" \
+    || { echo "no lib/vst3/Morvanta.vst3/Contents/x86_64-linux/Morvanta.so under the prefix" >&2; exit 1; }
+  echo "installed: lib/vst3/Morvanta.vst3/"
+fi
