@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Checks the Windows zip: exactly the two DLLs, the readme, the licence and
+# Checks the Windows zip: exactly the two DLLs, the VST3 bundle with both
+# Windows modules, the readme, the licence and
 # the runtime's notices, in sorted order and with the commit's time stamp;
 # each DLL built for its kind of Windows and naming no directory of the
 # build machine; the text files plain text for Notepad, the readme naming
@@ -28,8 +29,11 @@ expect() { # WHAT GOT WANTED
 version=$("$reference/morvanta-render" --version)
 version=${version#morvanta-render }
 expect "file name" "$(basename "$zip")" "Morvanta-$version-windows.zip"
+vst3_members=""
+[ -d "$source/source/vst3" ] &&
+  vst3_members="Morvanta.vst3/Contents/x86-win/Morvanta.vst3 Morvanta.vst3/Contents/x86_64-win/Morvanta.vst3 "
 expect "members" "$(zipinfo -1 "$zip" | tr '\n' ' ')" \
-  "32-bit/Morvanta.dll 64-bit/Morvanta.dll LICENSE.txt NOTICE.txt README.txt "
+  "32-bit/Morvanta.dll 64-bit/Morvanta.dll LICENSE.txt ${vst3_members}NOTICE.txt README.txt "
 expect "modes" "$(zipinfo -s "$zip" | awk '$1 ~ /^-/ { print $1 }' | sort -u)" "-rw-r--r--"
 # A zip stores local time, rounded up to even seconds; the packaging runs in UTC.
 expect "time stamps" "$(zipinfo -T -s "$zip" | awk '$1 ~ /^-/ { print $7 }' | sort -u)" \
@@ -46,6 +50,18 @@ for kind in "32-bit pei-i386" "64-bit pei-x86-64"; do
   if grep -a -c -F "$source" "$dll" > /dev/null; then fail "$folder/Morvanta.dll names $source"; else
     ok "$folder/Morvanta.dll names no build directory"; fi
 done
+
+if [ -n "$vst3_members" ]; then
+  for kind in "x86-win pei-i386" "x86_64-win pei-x86-64"; do
+    module="$unpacked/Morvanta.vst3/Contents/${kind% *}/Morvanta.vst3"
+    expect "format of the VST3 module for ${kind% *}" "$(objdump -f "$module" | sed -n 's/.*file format //p')" "${kind#* }"
+    expect "exports of the VST3 module for ${kind% *}" \
+      "$(objdump -p "$module" | sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/s/^[[:space:]]*\[ *[0-9]*\] \(.*\)$/\1/p' | sort | tr '\n' ' ')" \
+      "ExitDll GetPluginFactory InitDll "
+    if grep -a -c -F "$source" "$module" > /dev/null; then fail "the VST3 module for ${kind% *} names $source"; else
+      ok "the VST3 module for ${kind% *} names no build directory"; fi
+  done
+fi
 
 for text in LICENSE.txt NOTICE.txt README.txt; do
   if LC_ALL=C grep -q '[^[:print:][:space:]]' "$unpacked/$text"; then fail "$text is not plain ASCII text"; else
