@@ -2,25 +2,16 @@
 
 #include <cstring>
 
-const Vst3Module& builtModule()
+vst3::Uid firstClassId(const Vst3Module& module)
 {
-    static const Vst3Module module(MORVANTA_VST3_BUNDLE_PATH);
-    return module;
+    vst3::Uid uid{};
+    vst3::PClassInfo info{};
+    if (module.factory() && module.factory()->getClassInfo(0, &info) == vst3::kResultOk)
+        std::memcpy(uid.bytes, info.cid, sizeof uid.bytes);
+    return uid;
 }
 
-const vst3::Uid& effectClassId()
-{
-    static const vst3::Uid id = [] {
-        vst3::Uid uid{};
-        vst3::PClassInfo info{};
-        if (builtModule().factory() && builtModule().factory()->getClassInfo(0, &info) == vst3::kResultOk)
-            std::memcpy(uid.bytes, info.cid, sizeof uid.bytes);
-        return uid;
-    }();
-    return id;
-}
-
-Vst3Effect::Vst3Effect(const Vst3Module& module) : instance(module, effectClassId())
+Vst3Effect::Vst3Effect(const Vst3Module& module, const vst3::Uid& classId) : instance(module, classId)
 {
     if (!created())
         return;

@@ -15,16 +15,20 @@
 #include <string>
 #include <vector>
 
-// The module this tree builds, loaded once for a test binary.
+// The module this tree builds, loaded once for a test binary
+// (Vst3Fixture.cpp).
 const Vst3Module& builtModule();
 
-// The effect's class ID as the factory gives it.
+// The effect's class ID as the factory of builtModule() gives it.
 const vst3::Uid& effectClassId();
+
+// The ID of a module's first class; all zeros when there is none.
+vst3::Uid firstClassId(const Vst3Module& module);
 
 class Vst3Effect {
 public:
     // Made and initialized, not yet set up.
-    explicit Vst3Effect(const Vst3Module& module = builtModule());
+    explicit Vst3Effect(const Vst3Module& module = builtModule(), const vst3::Uid& classId = effectClassId());
     ~Vst3Effect();
     Vst3Effect(const Vst3Effect&) = delete;
     Vst3Effect& operator=(const Vst3Effect&) = delete;
