@@ -1,6 +1,6 @@
 #include "BenchSignals.h"
 
-#include "demo/DemoMaterial.h"
+#include "SynthesisedSignals.h"
 
 namespace {
 

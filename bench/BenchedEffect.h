@@ -8,7 +8,8 @@
 
 #include "BenchSignals.h"
 #include "ChannelBuffers.h"
-#include "EffectLibrary.h"
+
+#include "vst2/HostedEffect.h"
 
 #include <string>
 
@@ -19,10 +20,11 @@ class BenchedEffect {
 public:
     static constexpr int kOversampleParameter = 5;
 
-    // Calls the entry point and effOpen. Throws std::runtime_error when the
-    // entry point returns null or a record without the VST magic, or when
-    // the effect has no outputs or no process function.
-    explicit BenchedEffect(const EffectLibrary& library);
+    // Calls the entry point and effOpen. Throws vst2::PluginError when the
+    // entry point returns null or a record without the VST magic, and
+    // std::runtime_error when the effect has no outputs or no process
+    // function.
+    explicit BenchedEffect(const vst2::PluginLibrary& library);
     // effMainsChanged 0 when started, then effClose.
     ~BenchedEffect();
     BenchedEffect(const BenchedEffect&) = delete;
@@ -39,7 +41,7 @@ public:
     // defaults and only has the direct path. False when the path is not
     // there.
     bool selectPath(Path path);
-    void setParameter(int index, float value) const { effect->setParameter(effect, index, value); }
+    void setParameter(int index, float value) const { effect.setParameter(index, value); }
 
     // Sample rate, block size, effMainsChanged 1.
     void start(float sampleRate, int blockSize);
@@ -50,17 +52,17 @@ public:
     // cleared first.
     void process(ChannelBuffers& buffers, const float* left, const float* right, int frames);
 
-    // frames frames from feed in calls of block frames, a whole number of
-    // them.
-    void run(ChannelBuffers& buffers, Feed& feed, long frames, int block);
+    // frames frames from feed in blocks of block frames, a whole number of
+    // them. With changeEvery above 0 a host automates parameter 0 as it
+    // would send a smooth ramp to a VST 2.x effect: each block is processed
+    // in calls of changeEvery frames, each after a setParameter with the
+    // ramp's next value.
+    void run(ChannelBuffers& buffers, Feed& feed, long frames, int block, int changeEvery = 0);
 
 private:
-    VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
-                       float opt = 0.0f) const;
-    std::string text(VstInt32 opcode, VstInt32 index = 0) const;
-
-    AEffect* effect = nullptr;
+    vst2::HostedEffect effect;
     bool morvanta = false;
     bool canReplace = false;
     bool started = false;
+    int rampStep = 0;
 };

@@ -31,6 +31,22 @@ ChannelBuffers::ChannelBuffers(int numInputs, int numOutputs, int maxFrames) : c
     for (std::size_t c = 0; c < outs; ++c)
         outputPointers[c] = first + c * stride;
     inputPointers.assign(static_cast<std::size_t>(numInputs), first + outs * stride);
+    offsetInputs.resize(inputPointers.size());
+    offsetOutputs.resize(outputPointers.size());
+}
+
+float** ChannelBuffers::inputsFrom(int offset)
+{
+    for (std::size_t c = 0; c < inputPointers.size(); ++c)
+        offsetInputs[c] = inputPointers[c] + offset;
+    return offsetInputs.data();
+}
+
+float** ChannelBuffers::outputsFrom(int offset)
+{
+    for (std::size_t c = 0; c < outputPointers.size(); ++c)
+        offsetOutputs[c] = outputPointers[c] + offset;
+    return offsetOutputs.data();
 }
 
 void ChannelBuffers::feed(const float* left, const float* right)

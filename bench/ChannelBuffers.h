@@ -25,6 +25,10 @@ public:
 
     float** inputs() { return inputPointers.data(); }
     float** outputs() { return outputPointers.data(); }
+    // The inputs and the outputs from frame offset on, for a call that
+    // processes a later part of the block.
+    float** inputsFrom(int offset);
+    float** outputsFrom(int offset);
     const float* output(int channel) const { return outputPointers[static_cast<std::size_t>(channel)]; }
 
     // Classifies the first frames samples of every output channel.
@@ -35,4 +39,6 @@ private:
     std::vector<float> storage;
     std::vector<float*> inputPointers;
     std::vector<float*> outputPointers;
+    std::vector<float*> offsetInputs;
+    std::vector<float*> offsetOutputs;
 };

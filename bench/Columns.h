@@ -3,7 +3,7 @@
 // ratio new/old from pairs of adjacent runs; peers follow.
 #pragma once
 
-#include "EffectLibrary.h"
+#include "vst2/PluginLibrary.h"
 
 #include <memory>
 #include <string>
@@ -11,7 +11,7 @@
 
 struct Column {
     std::string label;
-    std::unique_ptr<EffectLibrary> library;
+    std::unique_ptr<vst2::PluginLibrary> library;
     std::string identity;
 };
 

@@ -47,7 +47,7 @@ void exercise(BenchedEffect& effect, ChannelBuffers& buffers, const float* silen
 
 } // namespace
 
-MemoryResult measureInstanceMemory(const EffectLibrary& library)
+MemoryResult measureInstanceMemory(const vst2::PluginLibrary& library)
 {
     MemoryResult result;
     const std::vector<float> silence(kBlock, 0.0f);

@@ -13,7 +13,7 @@
 //   that memory freed earlier in the process does not hide the growth.
 #pragma once
 
-#include "EffectLibrary.h"
+#include "vst2/PluginLibrary.h"
 
 struct MemoryResult {
     bool heapCounted = false;
@@ -27,4 +27,4 @@ struct MemoryResult {
 
 inline constexpr int kInstances = 64;
 
-MemoryResult measureInstanceMemory(const EffectLibrary& library);
+MemoryResult measureInstanceMemory(const vst2::PluginLibrary& library);

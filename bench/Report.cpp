@@ -59,10 +59,10 @@ constexpr int kCellWidth = 8 + 1 + 6 + 1 + 6 + 1 + 4;
 constexpr int kRatioWidth = 7 + 1 + 6;
 constexpr int kLabelWidth = 11 + 1 + 18 + 1 + 5;
 
-const RowResult* find(const std::vector<RowResult>& rows, Path path, Signal signal, int block)
+const RowResult* find(const std::vector<RowResult>& rows, Path path, Signal signal, int block, int changeEvery = 0)
 {
     for (const RowResult& row : rows)
-        if (row.path == path && row.signal == signal && row.block == block)
+        if (row.path == path && row.signal == signal && row.block == block && row.changeEvery == changeEvery)
             return &row;
     return nullptr;
 }
@@ -139,7 +139,9 @@ void Report::singleInstanceHeader(int pinnedCpu, double gigahertz)
 
 void Report::singleInstanceRow(const RowResult& row)
 {
-    std::string text = format("%-11s %-18s %5d", pathName(row.path), signalName(row.signal), row.block);
+    const std::string signal = row.changeEvery > 0 ? format("%s, change/%d", signalName(row.signal), row.changeEvery)
+                                                   : std::string(signalName(row.signal));
+    std::string text = format("%-11s %-18s %5d", pathName(row.path), signal.c_str(), row.block);
     for (std::size_t c = 0; c < columns.size(); ++c) {
         const auto& cell = row.nanosecondsPerFrame[c];
         if (!cell) {
@@ -193,7 +195,8 @@ void Report::settleNote(const std::vector<RowResult>& rows)
 void Report::ratios(const std::vector<RowResult>& rows)
 {
     line("");
-    line("Per-frame cost against the 512-frame block (on noise), and against noise (at 512 frames), from the medians:");
+    line("Per-frame cost against the 512-frame block (on noise), against noise (at 512 frames), and with parameter 0");
+    line("changed every 16 or 64 frames against once a block (the same ramp of values), from the medians:");
     line("");
     std::string names = format("%-11s %-29s", "path", "");
     for (std::size_t c = 0; c < columns.size(); ++c)
@@ -203,13 +206,15 @@ void Report::ratios(const std::vector<RowResult>& rows)
         const RowResult* reference = find(rows, path, Signal::noise, 512);
         if (!reference)
             continue;
-        const auto emit = [&](const std::string& label, const RowResult* row) {
+        const auto emit = [&](const std::string& label, const RowResult* row, const RowResult* base = nullptr) {
+            if (!base)
+                base = reference;
             if (!row)
                 return;
             std::string text = format("%-11s %-29s", pathName(path), label.c_str());
             for (std::size_t c = 0; c < columns.size(); ++c) {
                 const auto& a = row->nanosecondsPerFrame[c];
-                const auto& b = reference->nanosecondsPerFrame[c];
+                const auto& b = base->nanosecondsPerFrame[c];
                 text += a && b ? format(" | %7.2f", a->median / b->median) : format(" | %7s", "-");
             }
             line(text);
@@ -220,6 +225,13 @@ void Report::ratios(const std::vector<RowResult>& rows)
         for (Signal signal : kSignals)
             if (signal != Signal::noise)
                 emit(std::string(signalName(signal)) + " / noise", find(rows, path, signal, 512));
+        // Against one change a block: the same ramp of values (the cost
+        // depends on them), with no split.
+        const RowResult* unsplit = find(rows, path, Signal::noise, kChangeBlock, kChangeBlock);
+        for (int every : kChangeIntervals)
+            if (every != kChangeBlock && unsplit)
+                emit(format("change every %d / every %d", every, kChangeBlock),
+                     find(rows, path, Signal::noise, kChangeBlock, every), unsplit);
     }
 }
 

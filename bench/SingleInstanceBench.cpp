@@ -11,16 +11,17 @@ Summary pairedRatio(const std::vector<double>& a, const std::vector<double>& b)
 }
 
 RowResult measureRow(const Columns& columns, Path path, Signal signal, int block, const BenchMaterial& material,
-                     const Settings& settings)
+                     const Settings& settings, int changeEvery)
 {
     RowResult row;
     row.path = path;
     row.signal = signal;
     row.block = block;
+    row.changeEvery = changeEvery;
 
     std::vector<std::unique_ptr<Workload>> workloads;
     for (std::size_t c = 0; c < columns.size(); ++c)
-        workloads.push_back(Workload::create(*columns[c].library, path, signal, block, material, settings));
+        workloads.push_back(Workload::create(*columns[c].library, path, signal, block, material, settings, changeEvery));
 
     // The length of a run: about settings.secondsPerRun for the first
     // library that has the path, the same number of frames for all.

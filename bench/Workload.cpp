@@ -4,16 +4,18 @@
 
 #include <algorithm>
 
-std::unique_ptr<Workload> Workload::create(const EffectLibrary& library, Path path, Signal signal, int block,
-                                           const BenchMaterial& material, const Settings& settings)
+std::unique_ptr<Workload> Workload::create(const vst2::PluginLibrary& library, Path path, Signal signal,
+                                           int block, const BenchMaterial& material, const Settings& settings,
+                                           int changeEvery)
 {
-    auto workload = std::make_unique<Workload>(library, path, signal, block, material, settings);
+    auto workload = std::make_unique<Workload>(library, path, signal, block, material, settings, changeEvery);
     return workload->available ? std::move(workload) : nullptr;
 }
 
-Workload::Workload(const EffectLibrary& library, Path path, Signal signal, int block, const BenchMaterial& material,
-                   const Settings& settings)
+Workload::Workload(const vst2::PluginLibrary& library, Path path, Signal signal, int block,
+                   const BenchMaterial& material, const Settings& settings, int changeEvery)
     : instance(library), channels(instance.numInputs(), instance.numOutputs(), block), signal(signal), block(block),
+      changeEvery(changeEvery),
       feed(signal == Signal::music   ? material.music
            : signal == Signal::noise ? material.noise
                                      : material.silence),
@@ -26,7 +28,7 @@ Workload::Workload(const EffectLibrary& library, Path path, Signal signal, int b
     switch (signal) {
     case Signal::noise:
     case Signal::music:
-        instance.run(channels, feed, framesOf(0.1), block);
+        instance.run(channels, feed, framesOf(0.1), block, changeEvery);
         break;
     case Signal::silenceAfterLoud:
         instance.run(channels, loud, framesOf(kLoudSeconds), block);
@@ -82,6 +84,6 @@ double Workload::timedRun(long frames)
     if (signal == Signal::silenceAfterLoud)
         loudThenSilence(settleFrames);
     const auto start = machine::Clock::now();
-    instance.run(channels, feed, wholeBlocks(frames), block);
+    instance.run(channels, feed, wholeBlocks(frames), block, changeEvery);
     return machine::secondsSince(start);
 }

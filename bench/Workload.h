@@ -39,8 +39,10 @@ public:
 
     // Null when the path is not there (oversampling on an effect other
     // than Morvanta).
-    static std::unique_ptr<Workload> create(const EffectLibrary& library, Path path, Signal signal, int block,
-                                            const BenchMaterial& material, const Settings& settings);
+    // changeEvery: see BenchedEffect::run.
+    static std::unique_ptr<Workload> create(const vst2::PluginLibrary& library, Path path, Signal signal,
+                                            int block, const BenchMaterial& material, const Settings& settings,
+                                            int changeEvery = 0);
 
     // Runs at least frames frames, a whole number of blocks, and returns the
     // seconds they took; what the signal needs beforehand is not timed.
@@ -62,8 +64,8 @@ public:
     // other signals.
     double settleSeconds() const { return settle; }
 
-    Workload(const EffectLibrary& library, Path path, Signal signal, int block, const BenchMaterial& material,
-             const Settings& settings);
+    Workload(const vst2::PluginLibrary& library, Path path, Signal signal, int block,
+             const BenchMaterial& material, const Settings& settings, int changeEvery);
 
 private:
     long framesOf(double seconds) const { return wholeBlocks(static_cast<long>(seconds * kSampleRate)); }
@@ -76,6 +78,7 @@ private:
     ChannelBuffers channels;
     Signal signal;
     int block;
+    int changeEvery;
     Feed feed;
     Feed loud;
     Feed silence;

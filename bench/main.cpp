@@ -23,7 +23,7 @@ namespace {
 
 Column column(const std::string& label, const std::string& path)
 {
-    Column column{label, std::make_unique<EffectLibrary>(path), {}};
+    Column column{label, std::make_unique<vst2::PluginLibrary>(path), {}};
     const BenchedEffect probe(*column.library);
     column.identity = probe.identity();
     return column;
@@ -65,6 +65,11 @@ int bench(const BenchOptions& options)
                 rows.push_back(measureRow(columns, path, signal, block, material, settings));
                 report.singleInstanceRow(rows.back());
             }
+    for (Path path : kPaths)
+        for (int every : kChangeIntervals) {
+            rows.push_back(measureRow(columns, path, Signal::noise, kChangeBlock, material, settings, every));
+            report.singleInstanceRow(rows.back());
+        }
     report.settleNote(rows);
     report.ratios(rows);
 

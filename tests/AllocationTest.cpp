@@ -13,7 +13,7 @@ TEST(Allocation, ProcessingAllocatesNothing)
 {
     if (!AllocationCounter::available())
         GTEST_SKIP() << "the sanitizer runtime owns malloc in this build";
-    HostedEffect effect(builtPlugin());
+    vst2::HostedEffect effect(builtPlugin());
     std::vector<float> left = noise(5000, 1), right = noise(5000, 2);
     std::vector<float> outLeft(5000), outRight(5000);
 
@@ -36,7 +36,7 @@ TEST(Allocation, CounterSeesTheLibrarysAllocations)
     if (!AllocationCounter::available())
         GTEST_SKIP() << "the sanitizer runtime owns malloc in this build";
     AllocationCounter allocations;
-    HostedEffect effect(builtPlugin());
+    vst2::HostedEffect effect(builtPlugin());
     EXPECT_GE(allocations.count(), 1); // the effect, which holds its engine
 }
 

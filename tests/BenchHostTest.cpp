@@ -24,12 +24,6 @@ const BenchMaterial& material()
     return shared;
 }
 
-const EffectLibrary& morvanta()
-{
-    static const EffectLibrary library(PluginLibrary::builtPath());
-    return library;
-}
-
 // Both output channels of kBlocks calls of kBlock frames of noise.
 struct Outputs {
     std::vector<float> left, right;
@@ -37,7 +31,7 @@ struct Outputs {
 
 Outputs benchOutputs(Path path)
 {
-    BenchedEffect effect(morvanta());
+    BenchedEffect effect(builtPlugin());
     EXPECT_TRUE(effect.isMorvanta());
     EXPECT_TRUE(effect.selectPath(path));
     effect.start(44100.0f, kBlock);
@@ -55,7 +49,7 @@ Outputs benchOutputs(Path path)
 // The same material through the test suite's own host.
 Outputs referenceOutputs(Path path)
 {
-    HostedEffect effect(builtPlugin());
+    vst2::HostedEffect effect(builtPlugin());
     effect.dispatch(effOpen);
     effect.dispatch(effSetSampleRate, 0, 0, nullptr, 44100.0f);
     effect.dispatch(effSetBlockSize, 0, kBlock);
@@ -98,7 +92,7 @@ TEST(BenchHost, SilenceRowsRunWithSubnormalOutput)
                 SCOPED_TRACE(std::string(path == Path::direct ? "direct" : "oversampled") + ", block " +
                              std::to_string(block) +
                              (signal == Signal::longSilence ? ", long silence" : ", silence after loud"));
-                auto workload = Workload::create(morvanta(), path, signal, block, material(), settings);
+                auto workload = Workload::create(builtPlugin(), path, signal, block, material(), settings);
                 ASSERT_TRUE(workload);
                 if (signal == Signal::silenceAfterLoud) {
                     EXPECT_GT(workload->settleSeconds(), 0.0);
@@ -119,7 +113,7 @@ TEST(BenchHost, FeedsOtherEffectsItsMaterialInBlocksOfTheRow)
 {
     for (const char* path : {TEST_EFFECT_GAIN_PATH, TEST_EFFECT_LEGACY_PATH}) {
         SCOPED_TRACE(path);
-        const EffectLibrary library(path);
+        const vst2::PluginLibrary library(path);
         BenchedEffect effect(library);
         EXPECT_FALSE(effect.isMorvanta());
         EXPECT_FALSE(effect.selectPath(Path::oversampled));
@@ -137,7 +131,7 @@ TEST(BenchHost, FeedsOtherEffectsItsMaterialInBlocksOfTheRow)
         }
     }
 
-    const EffectLibrary library(TEST_EFFECT_BLOCKS_PATH);
+    const vst2::PluginLibrary library(TEST_EFFECT_BLOCKS_PATH);
     BenchedEffect effect(library);
     effect.start(44100.0f, 16);
     ChannelBuffers buffers(effect.numInputs(), effect.numOutputs(), 16);

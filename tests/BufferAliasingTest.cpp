@@ -70,7 +70,7 @@ TEST_P(BufferAliasing, IsChannel0ThenChannel1)
     const Layout& l = c.layout;
     const float raw[6] = {0.55f, 0.8f, 0.7f, 0.6f, 0.65f, c.oversampled ? 1.0f : 0.0f};
 
-    HostedEffect effect(builtPlugin());
+    vst2::HostedEffect effect(builtPlugin());
     for (int i = 0; i < 6; ++i)
         effect.setParameter(i, raw[i]);
     ModelChannel model0, model1;

@@ -18,7 +18,7 @@ constexpr float kWritten[] = {0.0f, 0.1f, 0.25f, 0.49999997f, 0.5f, 0.75f, 0.9f,
 constexpr const char* kNames[] = {"", "Short", "A name of twenty-three!", "Crunchy lead", "x"};
 constexpr float kDefaults[6] = {0.3f, 0.1f, 0.1f, 0.1f, 0.7f, 0.25f};
 
-std::string displayOf(const HostedEffect& effect, VstInt32 index)
+std::string displayOf(const vst2::HostedEffect& effect, VstInt32 index)
 {
     char text[64];
     std::memset(text, '#', sizeof text);
@@ -29,7 +29,7 @@ std::string displayOf(const HostedEffect& effect, VstInt32 index)
 
 TEST(Concurrency, AudioAutomationAndGuiThreads)
 {
-    HostedEffect effect(builtPlugin());
+    vst2::HostedEffect effect(builtPlugin());
 
     // Every text the GUI may see: those of the defaults and of the written values.
     std::set<std::string> possible[6];

@@ -25,7 +25,7 @@ std::vector<float> tinyInput() { return noise(2000, 21, 1e-36f); }
 
 std::vector<float> render(unsigned callerMode, unsigned* modeAfter, float oversample)
 {
-    HostedEffect effect(builtPlugin());
+    vst2::HostedEffect effect(builtPlugin());
     effect.setParameter(0, 0.0f);
     effect.setParameter(4, 0.0f);
     effect.setParameter(5, oversample);
@@ -82,7 +82,7 @@ public:
 // set before every call, against the same scenario in the default mode.
 TEST(FloatingPointMode, HostModeAtEveryCallChangesNothingAndIsRestored)
 {
-    const PluginLibrary::EntryPoint entry = builtPlugin().entry("main");
+    const vst2::EntryPoint entry = builtPlugin().exported("main");
     ASSERT_NE(entry, nullptr);
     CallGuard plain;
     const Observations expected = runScenario(entry, plain);

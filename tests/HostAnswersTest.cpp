@@ -16,7 +16,7 @@ namespace {
 constexpr std::size_t kBuffer = 256;
 constexpr unsigned char kFill = 0xA5;
 
-VstIntPtr canDo(const HostedEffect& effect, const char* text)
+VstIntPtr canDo(const vst2::HostedEffect& effect, const char* text)
 {
     std::vector<char> copy(text, text + std::strlen(text) + 1);
     return effect.dispatch(effCanDo, 0, 0, copy.data());
@@ -35,7 +35,7 @@ TEST(HostAnswers, CanDo)
         {"2in2outx", -1},           {"PLUGASCHANNELINSERT", -1}, {" 2in2out", -1},
         {"plugAsChannelInser", -1}, {"sendVstMidiEvent", -1}, {"bypass", -1},
     };
-    HostedEffect effect(builtPlugin());
+    vst2::HostedEffect effect(builtPlugin());
     for (const Case& c : cases)
         EXPECT_EQ(canDo(effect, c.text), c.answer) << '"' << c.text << '"';
     EXPECT_EQ(effect.dispatch(effCanDo, 0, 0, nullptr), -1);
@@ -43,7 +43,7 @@ TEST(HostAnswers, CanDo)
 
 TEST(HostAnswers, OutputPinsWriteOnlyLabelAndFlags)
 {
-    HostedEffect effect(builtPlugin());
+    vst2::HostedEffect effect(builtPlugin());
     struct Case {
         VstInt32 index;
         VstIntPtr answer;
@@ -69,7 +69,7 @@ TEST(HostAnswers, OutputPinsWriteOnlyLabelAndFlags)
 
 TEST(HostAnswers, InputPinsAreNotDescribed)
 {
-    HostedEffect effect(builtPlugin());
+    vst2::HostedEffect effect(builtPlugin());
     for (VstInt32 index : {0, 1, 2, -1}) {
         VstPinProperties pin;
         std::memset(&pin, kFill, sizeof pin);
@@ -118,7 +118,7 @@ std::map<VstInt32, Expected> expectedAnswers()
 TEST(HostAnswers, EveryOpcodeHasItsDefinedAnswer)
 {
     for (const auto& [opcode, expected] : expectedAnswers()) {
-        HostedEffect effect(builtPlugin());
+        vst2::HostedEffect effect(builtPlugin());
         std::array<unsigned char, kBuffer> buffer;
         buffer.fill(kFill);
         const VstIntPtr answer = effect.dispatch(opcode, 0, 0, buffer.data());
@@ -139,7 +139,7 @@ TEST(HostAnswers, EveryOpcodeHasItsDefinedAnswer)
 
 TEST(HostAnswers, BaseAnswersForAnyArguments)
 {
-    HostedEffect effect(builtPlugin());
+    vst2::HostedEffect effect(builtPlugin());
     char buffer[kBuffer];
     for (VstInt32 index : {0, 5, 6, -1, 1000}) {
         EXPECT_EQ(effect.dispatch(effCanBeAutomated, index), 1) << index;
@@ -162,7 +162,7 @@ struct Identity {
     bool operator==(const Identity&) const = default;
 };
 
-Identity identity(const HostedEffect& effect)
+Identity identity(const vst2::HostedEffect& effect)
 {
     char text[kBuffer];
     Identity id;
@@ -187,7 +187,7 @@ Identity identity(const HostedEffect& effect)
 
 TEST(HostAnswers, AnswersAreConstants)
 {
-    HostedEffect effect(builtPlugin());
+    vst2::HostedEffect effect(builtPlugin());
     const Identity first = identity(effect);
     EXPECT_EQ(first.vendor, "Ebbelund");
     EXPECT_EQ(first.product, "Morvanta");

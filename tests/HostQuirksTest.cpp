@@ -49,7 +49,7 @@ struct Rig {
         modelReset(right);
     }
 
-    HostedEffect effect;
+    vst2::HostedEffect effect;
     ModelChannel left, right;
     float raw[6] = {0.3f, 0.1f, 0.1f, 0.1f, 0.7f, 0.25f};
     float rate = 44100.0f;
@@ -129,8 +129,8 @@ TEST_P(HostQuirks, EachHasADefinedResult)
 
 TEST_P(HostQuirks, CloseWithoutOpenAndBothChannelsFromOneBuffer)
 {
-    PluginLibrary::EntryPoint entry = builtPlugin().entry();
-    AEffect* effect = entry(standardHostCallback);
+    vst2::EntryPoint entry = builtPlugin().entryPoint();
+    AEffect* effect = entry(vst2::minimalHostCallback);
     ASSERT_NE(effect, nullptr);
     EXPECT_EQ(effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f), 1);
 

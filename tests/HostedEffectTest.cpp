@@ -33,7 +33,7 @@ struct Stereo {
     std::vector<float> left, right;
 };
 
-Stereo run(const HostedEffect& effect, bool replacing, const Stereo& input, Stereo output)
+Stereo run(const vst2::HostedEffect& effect, bool replacing, const Stereo& input, Stereo output)
 {
     effect.processStereo(replacing, input.left.data(), input.right.data(), output.left.data(), output.right.data(),
                          static_cast<VstInt32>(input.left.size()));
@@ -50,7 +50,7 @@ std::vector<float> modelRun(ModelChannel& channel, const std::vector<float>& inp
     return output;
 }
 
-std::string programName(const HostedEffect& effect)
+std::string programName(const vst2::HostedEffect& effect)
 {
     char buffer[64];
     std::memset(buffer, '#', sizeof buffer);
@@ -60,15 +60,15 @@ std::string programName(const HostedEffect& effect)
 
 TEST(EntryPoint, BothNamesReachTheSameFunction)
 {
-    ASSERT_TRUE(builtPlugin().loaded());
-    ASSERT_NE(builtPlugin().entry("VSTPluginMain"), nullptr);
-    EXPECT_EQ(builtPlugin().entry("main"), builtPlugin().entry("VSTPluginMain"));
+    ASSERT_NO_THROW(builtPlugin());
+    ASSERT_NE(builtPlugin().exported("VSTPluginMain"), nullptr);
+    EXPECT_EQ(builtPlugin().exported("main"), builtPlugin().exported("VSTPluginMain"));
 }
 
 TEST(EntryPoint, AsksTheHostVersionOnceAndNothingElse)
 {
     hostCalls = 0;
-    HostedEffect effect(builtPlugin(), countingHost);
+    vst2::HostedEffect effect(builtPlugin(), countingHost);
     Stereo input{noise(256, 1), noise(256, 2)};
     run(effect, true, input, silence(256));
     effect.dispatch(effMainsChanged, 0, 1);
@@ -78,7 +78,7 @@ TEST(EntryPoint, AsksTheHostVersionOnceAndNothingElse)
 
 TEST(EntryPoint, HostThatAnswersVersionZeroGetsNullAndNothingIsAllocated)
 {
-    const PluginLibrary::EntryPoint entry = builtPlugin().entry();
+    const vst2::EntryPoint entry = builtPlugin().entryPoint();
     long allocated = 0;
     AEffect* refused = nullptr;
     AEffect* withoutCallback = nullptr;
@@ -101,11 +101,11 @@ TEST(EntryPoint, NullWhenMemoryRunsOutAndNothingLeaks)
 {
     if (!AllocationCounter::available())
         GTEST_SKIP() << "the sanitizer runtime owns malloc in this build";
-    const PluginLibrary::EntryPoint entry = builtPlugin().entry();
+    const vst2::EntryPoint entry = builtPlugin().entryPoint();
     long made = 0;
     {
         AllocationCounter allocations;
-        AEffect* effect = entry(standardHostCallback);
+        AEffect* effect = entry(vst2::minimalHostCallback);
         made = allocations.count();
         ASSERT_NE(effect, nullptr);
         effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
@@ -117,7 +117,7 @@ TEST(EntryPoint, NullWhenMemoryRunsOutAndNothingLeaks)
         {
             AllocationCounter allocations;
             allocations.failAllocation(failing);
-            effect = entry(standardHostCallback);
+            effect = entry(vst2::minimalHostCallback);
             allocated = allocations.count();
             freed = allocations.freed();
         }
@@ -129,7 +129,7 @@ TEST(EntryPoint, NullWhenMemoryRunsOutAndNothingLeaks)
 
 TEST(EffectRecord, AsTheHostFindsIt)
 {
-    HostedEffect effect(builtPlugin());
+    vst2::HostedEffect effect(builtPlugin());
     const AEffect& e = *effect.get();
     EXPECT_EQ(e.magic, kEffectMagic);
     EXPECT_NE(e.dispatcher, nullptr);
@@ -160,7 +160,7 @@ TEST(EffectRecord, AsTheHostFindsIt)
 
 TEST(Parameters, DefaultsAndEmptyProgramName)
 {
-    HostedEffect effect(builtPlugin());
+    vst2::HostedEffect effect(builtPlugin());
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(bitsOf(effect.getParameter(i)), bitsOf(kDefaults[i])) << i;
     EXPECT_EQ(programName(effect), "");
@@ -168,7 +168,7 @@ TEST(Parameters, DefaultsAndEmptyProgramName)
 
 TEST(Parameters, AnyFloatIsStoredUnchanged)
 {
-    HostedEffect effect(builtPlugin());
+    vst2::HostedEffect effect(builtPlugin());
     const float values[] = {1.5f, -0.2f, 0.0f, -0.0f, 1e30f, std::numeric_limits<float>::infinity(),
                             std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::denorm_min()};
     for (int index = 0; index < 6; ++index) {
@@ -181,7 +181,7 @@ TEST(Parameters, AnyFloatIsStoredUnchanged)
 
 TEST(Parameters, IndexOutsideTheRangeIsIgnored)
 {
-    HostedEffect effect(builtPlugin());
+    vst2::HostedEffect effect(builtPlugin());
     for (VstInt32 index : {6, 7, -1, 1000, std::numeric_limits<VstInt32>::min(), std::numeric_limits<VstInt32>::max()}) {
         effect.setParameter(index, 0.77f);
         EXPECT_EQ(effect.getParameter(index), 0.0f) << index;
@@ -192,7 +192,7 @@ TEST(Parameters, IndexOutsideTheRangeIsIgnored)
 
 TEST(Programs, SelectingKeepsValuesAndProgramStaysZero)
 {
-    HostedEffect effect(builtPlugin());
+    vst2::HostedEffect effect(builtPlugin());
     effect.setParameter(0, 0.9f);
     effect.dispatch(effSetProgram, 0, 0);
     EXPECT_EQ(effect.getParameter(0), 0.9f);
@@ -208,7 +208,7 @@ TEST(Programs, SelectingKeepsValuesAndProgramStaysZero)
 
 TEST(Programs, NameIsStoredCutToTwentyThreeCharacters)
 {
-    HostedEffect effect(builtPlugin());
+    vst2::HostedEffect effect(builtPlugin());
     struct Case {
         std::string given;
         std::string stored;
@@ -236,7 +236,7 @@ TEST(Programs, NameIsStoredCutToTwentyThreeCharacters)
 
 TEST(Programs, IndexedNameOfAnotherProgramLeavesTheBuffer)
 {
-    HostedEffect effect(builtPlugin());
+    vst2::HostedEffect effect(builtPlugin());
     char name[] = "Crunch";
     effect.dispatch(effSetProgramName, 0, 0, name);
     for (VstInt32 index : {1, 2, -1, std::numeric_limits<VstInt32>::min()}) {
@@ -252,10 +252,10 @@ TEST(Audio, ReplacingOverwritesAndProcessAdds)
     const Stereo input{noise(512, 3), noise(512, 4)};
     Stereo prefilled{noise(512, 5, 0.5f), noise(512, 6, 0.5f)};
 
-    HostedEffect replacing(builtPlugin());
+    vst2::HostedEffect replacing(builtPlugin());
     const Stereo replaced = run(replacing, true, input, prefilled);
 
-    HostedEffect adding(builtPlugin());
+    vst2::HostedEffect adding(builtPlugin());
     const Stereo added = run(adding, false, input, prefilled);
 
     for (std::size_t i = 0; i < 512; ++i) {
@@ -267,7 +267,7 @@ TEST(Audio, ReplacingOverwritesAndProcessAdds)
 TEST(Audio, EachChannelHasItsOwnProcessor)
 {
     const Stereo input{noise(1000, 7), noise(1000, 8, 0.3f)};
-    HostedEffect effect(builtPlugin());
+    vst2::HostedEffect effect(builtPlugin());
     const Stereo output = run(effect, true, input, silence(1000));
 
     ModelChannel left, right;
@@ -278,7 +278,7 @@ TEST(Audio, EachChannelHasItsOwnProcessor)
 TEST(Audio, SampleRateComesFromTheHostAndBadRatesAreIgnored)
 {
     const Stereo input{noise(300, 9), noise(300, 10)};
-    HostedEffect effect(builtPlugin());
+    vst2::HostedEffect effect(builtPlugin());
     ModelChannel left, right;
 
     struct Step {
@@ -308,7 +308,7 @@ TEST(Audio, SampleRateComesFromTheHostAndBadRatesAreIgnored)
 TEST(Audio, SwitchingOffClearsStateAndSwitchingOnAloneChangesNothing)
 {
     const Stereo input{noise(200, 11), noise(200, 12)};
-    HostedEffect effect(builtPlugin());
+    vst2::HostedEffect effect(builtPlugin());
     ModelChannel left, right;
     const auto expectBlock = [&](const char* what) {
         const Stereo output = run(effect, true, input, silence(200));
@@ -328,7 +328,7 @@ TEST(Audio, SwitchingOffClearsStateAndSwitchingOnAloneChangesNothing)
 TEST(Audio, ParameterChangesTakeEffectAtTheNextBlock)
 {
     const Stereo input{noise(256, 13), noise(256, 14)};
-    HostedEffect effect(builtPlugin());
+    vst2::HostedEffect effect(builtPlugin());
     ModelChannel left, right;
     float raw[6];
     std::copy(std::begin(kDefaults), std::end(kDefaults), raw);
@@ -345,7 +345,7 @@ TEST(Audio, ParameterChangesTakeEffectAtTheNextBlock)
 TEST(Audio, OversampledPathInAnyBlockLength)
 {
     for (bool replacing : {true, false}) {
-        HostedEffect effect(builtPlugin());
+        vst2::HostedEffect effect(builtPlugin());
         effect.setParameter(5, 0.5f);
         effect.setParameter(0, 0.6f);
         float raw[6];
@@ -371,8 +371,8 @@ TEST(Audio, OversampledPathInAnyBlockLength)
 TEST(Instances, TwoEffectsShareNothing)
 {
     const Stereo input{noise(400, 15), noise(400, 16)};
-    HostedEffect first(builtPlugin());
-    HostedEffect second(builtPlugin());
+    vst2::HostedEffect first(builtPlugin());
+    vst2::HostedEffect second(builtPlugin());
     EXPECT_NE(first.get(), second.get());
 
     first.setParameter(0, 0.95f);
@@ -390,7 +390,7 @@ TEST(Instances, TwoEffectsShareNothing)
 
 TEST(Instances, CloseAnswersOne)
 {
-    HostedEffect effect(builtPlugin());
+    vst2::HostedEffect effect(builtPlugin());
     EXPECT_EQ(effect.dispatch(effOpen), 0);
     EXPECT_EQ(effect.close(), 1);
 }
@@ -399,7 +399,7 @@ TEST(Instances, CloseAnswersOne)
 // changes nothing it should not.
 TEST(BadInput, NullPointersAndNegativeLengths)
 {
-    HostedEffect effect(builtPlugin());
+    vst2::HostedEffect effect(builtPlugin());
     for (VstInt32 opcode : {effSetProgramName, effGetProgramName, effGetParamLabel, effGetParamDisplay,
                             effGetParamName, effGetProgramNameIndexed, effGetOutputProperties,
                             effGetInputProperties, effGetVendorString, effGetProductString, effGetEffectName})

@@ -27,7 +27,7 @@ struct Text {
     bool withinNine;   // nothing written past the ninth byte (eight characters and the terminator)
 };
 
-Text request(const HostedEffect& effect, VstInt32 opcode, VstInt32 index)
+Text request(const vst2::HostedEffect& effect, VstInt32 opcode, VstInt32 index)
 {
     char buffer[kBuffer];
     std::memset(buffer, kFill, sizeof buffer);
@@ -41,7 +41,7 @@ Text request(const HostedEffect& effect, VstInt32 opcode, VstInt32 index)
     return result;
 }
 
-std::string display(const HostedEffect& effect, VstInt32 index, float raw)
+std::string display(const vst2::HostedEffect& effect, VstInt32 index, float raw)
 {
     effect.setParameter(index, raw);
     const Text t = request(effect, effGetParamDisplay, index);
@@ -74,7 +74,7 @@ std::string modelDisplay(int index, float raw)
 
 TEST(ParameterText, NamesAndLabels)
 {
-    HostedEffect effect(builtPlugin());
+    vst2::HostedEffect effect(builtPlugin());
     const char* names[] = {"Drive", "LFORate", "LFODepth", "LFOOffset", "Gain", "Oversample"};
     const char* labels[] = {"dB", "Hz", "-", "-", "dB", ""};
     for (int i = 0; i < 6; ++i) {
@@ -116,14 +116,14 @@ TEST(ParameterText, DisplayTexts)
         {0, kNaN, "nan"},      {4, -kNaN, "nan"},     {0, 5.0f, "375.6854"},
         {5, -kInf, "OFF"},     {5, kInf, "8X"},
     };
-    HostedEffect effect(builtPlugin());
+    vst2::HostedEffect effect(builtPlugin());
     for (const Case& c : cases)
         EXPECT_EQ(display(effect, c.index, c.raw), c.text) << "index " << c.index << " raw " << c.raw;
 }
 
 TEST(ParameterText, AcrossTheRangeEightCharactersAsTheModelSays)
 {
-    HostedEffect effect(builtPlugin());
+    vst2::HostedEffect effect(builtPlugin());
     std::mt19937 random(7);
     std::uniform_real_distribution<float> anywhere(0.0f, 1.0f);
     for (int step = 0; step <= 3000; ++step) {
@@ -138,7 +138,7 @@ TEST(ParameterText, AcrossTheRangeEightCharactersAsTheModelSays)
 
 TEST(ParameterText, AnyRawValueGivesATerminatedTextOfAtMostEight)
 {
-    HostedEffect effect(builtPlugin());
+    vst2::HostedEffect effect(builtPlugin());
     std::mt19937 random(8);
     for (int n = 0; n < 20000; ++n) {
         const float raw = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
@@ -154,7 +154,7 @@ TEST(ParameterText, AnyRawValueGivesATerminatedTextOfAtMostEight)
 
 TEST(ParameterText, IndexOutsideTheParametersLeavesTheBuffer)
 {
-    HostedEffect effect(builtPlugin());
+    vst2::HostedEffect effect(builtPlugin());
     for (VstInt32 opcode : {effGetParamName, effGetParamLabel, effGetParamDisplay})
         for (VstInt32 index : {6, 7, -1, 1000, std::numeric_limits<VstInt32>::min(),
                                std::numeric_limits<VstInt32>::max()})
@@ -175,7 +175,7 @@ TEST(ParameterText, PointWhateverTheHostLocale)
 
     char probe[32];
     std::snprintf(probe, sizeof probe, "%f", 0.5);
-    HostedEffect effect(builtPlugin());
+    vst2::HostedEffect effect(builtPlugin());
     const std::string drive = display(effect, 0, 0.3f);
     const std::string rate = display(effect, 1, 0.5f);
     std::setlocale(LC_NUMERIC, "C");
@@ -188,7 +188,7 @@ TEST(ParameterText, RequestsAllocateNothing)
 {
     if (!AllocationCounter::available())
         GTEST_SKIP() << "the sanitizer runtime owns malloc in this build";
-    HostedEffect effect(builtPlugin());
+    vst2::HostedEffect effect(builtPlugin());
     char buffer[kBuffer];
     long allocated = 0;
     {

@@ -60,7 +60,7 @@ Stereo input(int frames, unsigned seed) { return {noise(frames, seed), noise(fra
 // The VST 2.x effect through its entry point, the block split at the changes.
 Stereo renderSplit(float oversample, const std::vector<ParameterChange>& changes, const Stereo& in, const Stereo& next)
 {
-    HostedEffect effect(builtPlugin());
+    vst2::HostedEffect effect(builtPlugin());
     effect.dispatch(effSetSampleRate, 0, 0, nullptr, kRate);
     effect.dispatch(effMainsChanged, 0, 1);
     effect.setParameter(kOversample, oversample);

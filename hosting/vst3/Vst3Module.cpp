@@ -1,5 +1,9 @@
 #include "Vst3Module.h"
 
+#if !defined(_WIN32)
+#include <dlfcn.h>
+#endif
+
 namespace {
 
 #if defined(_WIN32)
@@ -81,7 +85,10 @@ Vst3Module::Vst3Module(const std::string& bundle) : binary(std::make_unique<Dyna
         failure = "the module lacks ModuleEntry or ModuleExit";
         return;
     }
-    if (!entry(binary->native())) {
+    // What Ardour hands ModuleEntry: the handle dlopen gave for the module,
+    // here one more reference to the library already loaded.
+    entryHandle = dlopen(binaryPath(bundle).c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    if (!entry(entryHandle)) {
         failure = std::string(kEntry) + " answered false";
         return;
     }
@@ -105,4 +112,8 @@ Vst3Module::~Vst3Module()
         pluginFactory->release();
     if (entered)
         function<ExitFunction>(*binary, kExit)();
+#if !defined(_WIN32)
+    if (entryHandle)
+        dlclose(entryHandle);
+#endif
 }

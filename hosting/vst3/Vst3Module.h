@@ -1,7 +1,7 @@
 // A VST3 module loaded as hosts load one: the binary for this platform found
-// in the bundle, the module's entry called, its factory taken; and at the
-// end the factory released, the module's exit called and the binary
-// unloaded.
+// in the bundle and loaded (DynamicLibrary, of morvanta-hosting), the
+// module's entry called, its factory taken; and at the end the factory
+// released, the module's exit called and the binary unloaded.
 #pragma once
 
 #include "DynamicLibrary.h"
@@ -36,6 +36,7 @@ public:
 private:
     std::unique_ptr<DynamicLibrary> binary;
     bool entered = false;
+    void* entryHandle = nullptr; // Linux: the handle ModuleEntry was given
     vst3::IPluginFactory* pluginFactory = nullptr;
     vst3::IPluginFactory2* pluginFactory2 = nullptr;
     std::string failure;

@@ -1,7 +1,8 @@
 // libFuzzer host: reads its input as a sequence of host operations on one or
 // two effects created through the library's exported entry point, and checks
 // after every operation what a host relies on.
-#include "support/PluginLibrary.h"
+#include "vst2/Host.h"
+#include "vst2/PluginLibrary.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -32,9 +33,9 @@ struct Slot {
     std::array<std::uint32_t, 6> values{};
     std::string name;
 
-    void open(PluginLibrary::EntryPoint entry)
+    void open(vst2::EntryPoint entry)
     {
-        effect = entry(standardHostCallback);
+        effect = entry(vst2::minimalHostCallback);
         if (!effect || effect->magic != kEffectMagic)
             fail("the entry point gave no effect");
         for (int i = 0; i < 6; ++i)
@@ -207,10 +208,10 @@ void processAny(Slot& slot, FuzzedDataProvider& data)
         fail("a block of no samples wrote samples", frames);
 }
 
-PluginLibrary::EntryPoint pluginEntry()
+vst2::EntryPoint pluginEntry()
 {
-    static const PluginLibrary library(PluginLibrary::builtPath());
-    return library.entry();
+    static const vst2::PluginLibrary library(MORVANTA_PLUGIN_PATH);
+    return library.entryPoint();
 }
 
 } // namespace
@@ -218,14 +219,18 @@ PluginLibrary::EntryPoint pluginEntry()
 // Loading the library before fuzzing starts lets libFuzzer see its coverage.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    if (!pluginEntry())
+    try {
+        pluginEntry();
+    } catch (const vst2::PluginError& error) {
+        std::fprintf(stderr, "%s\n", error.what());
         fail("the library does not load or has no entry point");
+    }
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
-    const PluginLibrary::EntryPoint entry = pluginEntry();
+    const vst2::EntryPoint entry = pluginEntry();
 
     FuzzedDataProvider data(bytes, size);
     Slot slots[2];

@@ -2,19 +2,7 @@
 
 #include "lv2/Ports.h"
 
-#include <dlfcn.h>
-
 #include <stdexcept>
-
-Lv2Library::Lv2Library(const std::string& path) : handle(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {}
-
-Lv2Library::~Lv2Library()
-{
-    if (handle)
-        dlclose(handle);
-}
-
-void* Lv2Library::symbol(const char* name) const { return handle ? dlsym(handle, name) : nullptr; }
 
 const LV2_Descriptor* Lv2Library::descriptor(std::uint32_t index) const
 {

@@ -1,7 +1,9 @@
-// Drives the built LV2 bundle as a host does: dlopen its binary, ask
-// lv2_descriptor for the plug-in, and from then on call only through the
-// descriptor's functions.
+// Drives the built LV2 bundle as a host does: load its binary (hosting's
+// DynamicLibrary, dlopen), ask lv2_descriptor for the plug-in, and from
+// then on call only through the descriptor's functions.
 #pragma once
+
+#include "DynamicLibrary.h"
 
 #include <lv2/core/lv2.h>
 
@@ -10,15 +12,12 @@
 
 class Lv2Library {
 public:
-    explicit Lv2Library(const std::string& path);
-    ~Lv2Library();
-    Lv2Library(const Lv2Library&) = delete;
-    Lv2Library& operator=(const Lv2Library&) = delete;
+    explicit Lv2Library(const std::string& path) : library(path) {}
 
-    bool loaded() const { return handle != nullptr; }
+    bool loaded() const { return library.loaded(); }
     // lv2_descriptor(index), or null when the library has no such export.
     const LV2_Descriptor* descriptor(std::uint32_t index = 0) const;
-    void* symbol(const char* name) const;
+    void* symbol(const char* name) const { return library.symbol(name); }
 
     // The bundle built by this tree: its folder (with the trailing slash a
     // host passes) and its binary.
@@ -26,7 +25,7 @@ public:
     static const char* binaryPath();
 
 private:
-    void* handle = nullptr;
+    DynamicLibrary library;
 };
 
 // The built bundle's binary, loaded once for the test binary.

@@ -43,7 +43,7 @@ public:
         for (int i = 0; i < kNumParameters; ++i)
             effect.setParameter(i, rawFromPortValue(i, setting.ports[i]));
     }
-    HostedEffect effect;
+    vst2::HostedEffect effect;
 };
 
 // An instance with all six control ports connected to setting's values.

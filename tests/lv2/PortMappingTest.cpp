@@ -122,7 +122,7 @@ TEST(PortMapping, DescriptorRendersAsTheVstLibraryAtTheRawValue)
         plugin.run(kFrames);
 
         std::vector<float> vstLeft(kFrames), vstRight(kFrames);
-        HostedEffect effect(builtPlugin());
+        vst2::HostedEffect effect(builtPlugin());
         effect.dispatch(effSetSampleRate, 0, 0, nullptr, kRate);
         effect.dispatch(effMainsChanged, 0, 1);
         effect.setParameter(c.port, c.raw);

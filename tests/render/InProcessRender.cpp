@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-std::vector<float> renderInProcess(const PluginLibrary& library, const Audio& input, int blockSize,
+std::vector<float> renderInProcess(const vst2::PluginLibrary& library, const Audio& input, int blockSize,
                                    const std::vector<IndexedSetting>& settings)
 {
     const std::vector<float> left = input.channel(0);
     const std::vector<float> right = input.channel(input.channels - 1);
     const std::size_t frames = input.frames();
 
-    HostedEffect effect(library);
+    vst2::HostedEffect effect(library);
     effect.dispatch(effOpen);
     effect.dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(input.sampleRate));
     effect.dispatch(effSetBlockSize, 0, blockSize);

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "AudioFiles.h"
-#include "support/PluginLibrary.h"
+#include "vst2/HostedEffect.h"
 
 #include <vector>
 
@@ -14,5 +14,5 @@ struct IndexedSetting {
 };
 
 // Interleaved stereo; a mono input feeds both of the effect's inputs.
-std::vector<float> renderInProcess(const PluginLibrary& library, const Audio& input, int blockSize,
+std::vector<float> renderInProcess(const vst2::PluginLibrary& library, const Audio& input, int blockSize,
                                    const std::vector<IndexedSetting>& settings = {});

@@ -1,7 +1,7 @@
 // morvanta-render --list: the plug-in's identity and parameters as the
 // plug-in itself reports them.
 #include "ToolRun.h"
-#include "support/PluginLibrary.h"
+#include "vst2/HostedEffect.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,7 @@ TEST(List, ShowsIdentityAndParameterTable)
     EXPECT_EQ(run.err, "");
 }
 
-std::string text(const HostedEffect& effect, VstInt32 opcode, VstInt32 index = 0)
+std::string text(const vst2::HostedEffect& effect, VstInt32 opcode, VstInt32 index = 0)
 {
     char buffer[512] = {};
     effect.dispatch(opcode, index, 0, buffer);
@@ -77,8 +77,8 @@ TEST(List, MorvantaAsItReportsItself)
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<std::string> output = lines(run.out);
 
-    const PluginLibrary library(MORVANTA_PLUGIN_PATH);
-    HostedEffect effect(library);
+    const vst2::PluginLibrary library(MORVANTA_PLUGIN_PATH);
+    vst2::HostedEffect effect(library);
     effect.dispatch(effOpen);
     effect.setParameter(1, 0.625f);
 

@@ -28,9 +28,9 @@ Audio impulse(int sampleRate, std::size_t frames, std::size_t at)
     return interleaved(sampleRate, {channel, channel});
 }
 
-const PluginLibrary& morvanta()
+const vst2::PluginLibrary& morvanta()
 {
-    static const PluginLibrary library(MORVANTA_PLUGIN_PATH);
+    static const vst2::PluginLibrary library(MORVANTA_PLUGIN_PATH);
     return library;
 }
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "AudioFiles.h"
-#include "support/PluginLibrary.h"
+#include "vst2/HostedEffect.h"
 
 #include <vector>
 
@@ -15,7 +15,7 @@ Audio material(int channels);
 // An impulse of 0.5 at frame at in frames of silence, stereo.
 Audio impulse(int sampleRate, std::size_t frames, std::size_t at);
 
-const PluginLibrary& morvanta();
+const vst2::PluginLibrary& morvanta();
 
 // The first index at which the two differ in any bit, or -1.
 long firstDifference(const std::vector<float>& a, const std::vector<float>& b);

@@ -119,7 +119,7 @@ TEST(Render, CallsTheEffectInBlocksOfTheBlockSize)
 // fixture below covers names.
 TEST(Render, SetsMorvantaParametersByName)
 {
-    HostedEffect probe(morvanta());
+    vst2::HostedEffect probe(morvanta());
     char name[256] = {};
     probe.dispatch(effGetParamName, 0, 0, name);
     char other[256] = {};

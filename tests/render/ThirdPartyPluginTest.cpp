@@ -20,7 +20,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -29,6 +32,10 @@ constexpr const char* kCompressor = "/usr/lib/vst/lsp-plugins/compressor-stereo.
 constexpr const char* kMaximizer = "/usr/lib/vst/ZaMaximX2-vst.so";
 constexpr const char* kReverb = "/usr/lib/vst/MVerb-vst.so";
 
+// Runs the tool on a plug-in and keeps what each run printed: these
+// plug-ins talk on their own (LSP warns about the chunk header of every
+// preset it loads), and that is shown only when the test fails.
+//
 // Under AddressSanitizer the tool checks for leaks at exit, and these
 // plug-ins leave some of their own behind: not ours to find here.
 class ThirdParty : public testing::Test {
@@ -44,10 +51,27 @@ protected:
     {
         if (!saved.empty())
             setenv("ASAN_OPTIONS", saved.c_str(), 1);
+        if (HasFailure())
+            for (const auto& [command, run] : runs)
+                std::cout << "morvanta-render" << command << "\n--- its output:\n"
+                          << run.out << "--- its errors:\n" << run.err << "---\n";
+    }
+
+    ToolRun render(const ScratchDirectory& directory, const char* plugin, std::vector<std::string> options)
+    {
+        std::vector<std::string> arguments{"--quiet", "--plugin", plugin};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        arguments.insert(arguments.end(), {directory.path("in.wav"), directory.path("out.wav")});
+        std::string command;
+        for (const std::string& argument : arguments)
+            command += " " + argument;
+        runs.emplace_back(command, renderTool(arguments));
+        return runs.back().second;
     }
 
 private:
     std::string saved;
+    std::vector<std::pair<std::string, ToolRun>> runs;
 };
 
 #define SKIP_UNLESS_INSTALLED(plugin, package)                                                               \
@@ -64,14 +88,6 @@ std::size_t loudest(const Audio& audio)
         if (std::fabs(left[i]) > std::fabs(left[at]))
             at = i;
     return at;
-}
-
-ToolRun render(const ScratchDirectory& directory, const char* plugin, std::vector<std::string> options)
-{
-    std::vector<std::string> arguments{"--quiet", "--plugin", plugin};
-    arguments.insert(arguments.end(), options.begin(), options.end());
-    arguments.insert(arguments.end(), {directory.path("in.wav"), directory.path("out.wav")});
-    return renderTool(arguments);
 }
 
 // One echo, half a bar late, wet only: at 120 BPM in 4/4 a bar is two

@@ -41,7 +41,7 @@
 // tries 0, 1, 2, ... silent blocks, up to a bound, and takes the first count
 // after which the opening of the render and then the whole render match.
 
-#include "support/PluginLibrary.h"
+#include "support/PluginFixture.h"
 
 #include <sndfile.h>
 
@@ -263,7 +263,7 @@ int parseRate(const char* text)
 
 // The effect as a host prepares it: rate, block size, switched on, then
 // the parameter values.
-void prepare(const HostedEffect& effect, int rate, int block, const std::vector<Setting>& settings)
+void prepare(const vst2::HostedEffect& effect, int rate, int block, const std::vector<Setting>& settings)
 {
     effect.dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(rate));
     effect.dispatch(effSetBlockSize, 0, block);
@@ -274,10 +274,10 @@ void prepare(const HostedEffect& effect, int rate, int block, const std::vector<
 
 // Runs silentBlocks blocks of silence, then the first frames of input, in
 // blocks of the host's size through processReplacing.
-Stereo renderInProcess(const PluginLibrary& library, const Stereo& input, std::size_t frames, int block,
+Stereo renderInProcess(const vst2::PluginLibrary& library, const Stereo& input, std::size_t frames, int block,
                        int silentBlocks, const std::vector<Setting>& settings)
 {
-    HostedEffect effect(library);
+    vst2::HostedEffect effect(library);
     prepare(effect, input.rate, block, settings);
     std::vector<float> silence(block, 0.0f), scratchLeft(block), scratchRight(block);
     for (int b = 0; b < silentBlocks; ++b)
@@ -328,11 +328,7 @@ int runCompare(const std::string& inputPath, const std::string& hostPath, const 
     const Stereo host = readWav(hostPath);
     if (!sameShape(input, host))
         return 1;
-    const PluginLibrary library(PluginLibrary::builtPath());
-    if (!library.loaded()) {
-        std::printf("cannot load %s\n", PluginLibrary::builtPath());
-        return 1;
-    }
+    const vst2::PluginLibrary& library = builtPlugin();
     // The first count whose opening matches and then the whole render. With
     // a slow LFO the openings after neighbouring counts differ by less than
     // the host's rounding, so a match of the opening alone is not enough.
@@ -405,11 +401,13 @@ int runExact(const std::string& inputPath, const std::string& hostPath, const st
         report(false, "the render has the rate and length of its input");
         return 1;
     }
-    const PluginLibrary library(PluginLibrary::builtPath());
-    if (!library.loaded()) {
-        report(false, std::string("cannot load ") + PluginLibrary::builtPath());
+    try {
+        builtPlugin();
+    } catch (const vst2::PluginError& error) {
+        report(false, error.what());
         return 1;
     }
+    const vst2::PluginLibrary& library = builtPlugin();
     const std::size_t frames = input.frames();
     const auto differing = [](const Comparison& c) {
         std::string text = std::to_string(c.moved) + " of " + std::to_string(c.compared) + " samples";
@@ -438,12 +436,8 @@ int runExact(const std::string& inputPath, const std::string& hostPath, const st
 
 int runNames()
 {
-    const PluginLibrary library(PluginLibrary::builtPath());
-    if (!library.loaded()) {
-        std::printf("cannot load %s\n", PluginLibrary::builtPath());
-        return 1;
-    }
-    const HostedEffect effect(library);
+    const vst2::PluginLibrary& library = builtPlugin();
+    const vst2::HostedEffect effect(library);
     for (VstInt32 i = 0; i < effect->numParams; ++i) {
         char name[64] = {};
         effect.dispatch(effGetParamName, i, 0, name);

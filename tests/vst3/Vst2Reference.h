@@ -31,7 +31,7 @@ struct RawChange {
 // processed in one processReplacing call per piece between changes.
 inline Stereo vst2Render(const Stereo& in, float rate, const std::vector<RawChange>& changes = {})
 {
-    HostedEffect effect(builtPlugin());
+    vst2::HostedEffect effect(builtPlugin());
     effect.dispatch(effSetSampleRate, 0, 0, nullptr, rate);
     effect.dispatch(effMainsChanged, 0, 1);
     Stereo out(in.size());

@@ -17,7 +17,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 std::string vst2Text(VstInt32 opcode, int index, float raw = 0.0f)
 {
-    HostedEffect effect(builtPlugin());
+    vst2::HostedEffect effect(builtPlugin());
     effect.setParameter(index, raw);
     char text[64] = {};
     effect.dispatch(opcode, index, 0, text);
@@ -31,7 +31,7 @@ TEST(Vst3Parameters, DescribedAsTheVstEffectNamesThem)
 {
     Vst3Effect effect;
     ASSERT_EQ(effect.controller()->getParameterCount(), 6);
-    HostedEffect vst2(builtPlugin());
+    vst2::HostedEffect vst2(builtPlugin());
     const double defaults[6] = {double(0.3f), double(0.1f), double(0.1f), double(0.1f), double(0.7f), 0.0};
     for (int32 i = 0; i < 6; ++i) {
         vst3::ParameterInfo info{};

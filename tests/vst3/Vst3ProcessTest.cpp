@@ -322,7 +322,7 @@ TEST(Vst3Process, SwitchingOffAndOnAsTheVstEffect)
     const Stereo in = testInput(4000, 71);
     Stereo expected(in.size());
     {
-        HostedEffect vst2(builtPlugin());
+        vst2::HostedEffect vst2(builtPlugin());
         vst2.dispatch(effSetSampleRate, 0, 0, nullptr, kRate);
         vst2.dispatch(effMainsChanged, 0, 1);
         vst2.processStereo(true, in.left.data(), in.right.data(), expected.left.data(), expected.right.data(), 2000);

@@ -8,10 +8,11 @@
 #include "Observations.h"
 #include "Scenario.h"
 
-#include "support/PluginLibrary.h"
+#include "vst2/PluginLibrary.h"
 
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 
 int main(int argc, char** argv)
@@ -21,8 +22,14 @@ int main(int argc, char** argv)
         std::cerr << "usage: " << argv[0] << " PLUGIN.so write|compare FILE\n";
         return 2;
     }
-    const PluginLibrary library(argv[1]);
-    const PluginLibrary::EntryPoint entry = library.entry("main");
+    std::unique_ptr<vst2::PluginLibrary> library;
+    try {
+        library = std::make_unique<vst2::PluginLibrary>(argv[1]);
+    } catch (const vst2::PluginError& error) {
+        std::cerr << error.what() << '\n';
+        return 1;
+    }
+    const vst2::EntryPoint entry = library->exported("main");
     if (!entry) {
         std::cerr << argv[1] << ": no entry point main\n";
         return 1;

@@ -1,5 +1,7 @@
 #include "Scenario.h"
 
+#include "vst2/Host.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -19,16 +21,14 @@ constexpr VstInt32 kBlockSize = 1024;
 constexpr int kFrames = 4096;
 constexpr std::size_t kTextBuffer = 256;
 
-VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
-
 // One effect made through the entry point, closed at the end. Every call
 // into the effect goes through the guard.
 class Instance {
 public:
-    Instance(PluginEntry entry, CallGuard& guard) : guard(guard), effect(call([&] { return entry(hostCallback); })) {}
+    Instance(vst2::EntryPoint entry, CallGuard& guard)
+        : guard(guard), effect(call([&] { return entry(vst2::minimalHostCallback); }))
+    {
+    }
     ~Instance()
     {
         if (effect)
@@ -290,7 +290,7 @@ constexpr AudioSettings kAudioSettings[] = {
 // Irregular block lengths, none above the block size given to the effect.
 constexpr int kBlockLengths[] = {1, 7, 31, 32, 33, 64, 100, 250, 511, 1024};
 
-void observeAudio(PluginEntry entry, CallGuard& guard, const AudioSettings& settings, float oversample,
+void observeAudio(vst2::EntryPoint entry, CallGuard& guard, const AudioSettings& settings, float oversample,
                   bool replacing, Observations& out)
 {
     const std::string check = std::string("audio-") + settings.name + (oversample < 0.5f ? "-os0" : "-os1") +
@@ -338,7 +338,7 @@ void observeAudio(PluginEntry entry, CallGuard& guard, const AudioSettings& sett
 // subnormal floats and stay there, in irregular blocks; channel 1 hears
 // subnormal noise in the silence. Only the end is observed, where the
 // outputs are subnormal.
-void observeDecay(PluginEntry entry, CallGuard& guard, float oversample, Observations& out)
+void observeDecay(vst2::EntryPoint entry, CallGuard& guard, float oversample, Observations& out)
 {
     constexpr int kLoud = 1024;
     constexpr int kTotal = 20480;
@@ -399,7 +399,7 @@ void observeOutputs(Observations& out, const std::string& check, const std::vect
 
 // The two worked examples: six samples right after construction, at the
 // default raw values (direct) and with the switch on.
-void observeWorkedExamples(PluginEntry entry, CallGuard& guard, Observations& out)
+void observeWorkedExamples(vst2::EntryPoint entry, CallGuard& guard, Observations& out)
 {
     for (float oversample : {0.25f, 1.0f}) {
         const std::string check = std::string("worked-example-") + (oversample < 0.5f ? "direct" : "oversampled");
@@ -420,7 +420,7 @@ void observeWorkedExamples(PluginEntry entry, CallGuard& guard, Observations& ou
 
 // One block of each length on a fresh effect, on both paths, at a usual
 // rate and at one so low that the section coefficient reaches its limit.
-void observeBlockLengths(PluginEntry entry, CallGuard& guard, Observations& out)
+void observeBlockLengths(vst2::EntryPoint entry, CallGuard& guard, Observations& out)
 {
     static constexpr int kLengths[] = {1, 2, 3, 7, 8, 9, 31, 32, 33, 100, 1023, 1024, 1025, 4097, 9000};
     for (float rate : {44100.0f, 500.0f}) {
@@ -450,7 +450,7 @@ void observeBlockLengths(PluginEntry entry, CallGuard& guard, Observations& out)
 // A long stream in blocks of random lengths, with parameters (the switch
 // among them) set to random values between blocks and the effect switched
 // off and on now and then, in both process variants.
-void observeRandomStream(PluginEntry entry, CallGuard& guard, Observations& out)
+void observeRandomStream(vst2::EntryPoint entry, CallGuard& guard, Observations& out)
 {
     constexpr int kTotal = 40000;
     Instance effect(entry, guard);
@@ -485,7 +485,7 @@ void observeRandomStream(PluginEntry entry, CallGuard& guard, Observations& out)
 
 } // namespace
 
-Observations runScenario(PluginEntry entry, CallGuard& guard)
+Observations runScenario(vst2::EntryPoint entry, CallGuard& guard)
 {
     Observations out;
     {

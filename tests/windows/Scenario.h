@@ -8,9 +8,7 @@
 
 #include "Observations.h"
 
-#include "host/AEffect.h"
-
-using PluginEntry = AEffect*(VSTCALLBACK*)(audioMasterCallback);
+#include "vst2/PluginLibrary.h"
 
 // What the host does around each call into the effect, and how it makes the
 // call: nothing and directly here; the Windows host sets its floating-point
@@ -26,4 +24,4 @@ public:
 };
 
 // Creates every effect it needs through entry and returns what it saw.
-Observations runScenario(PluginEntry entry, CallGuard& guard);
+Observations runScenario(vst2::EntryPoint entry, CallGuard& guard);

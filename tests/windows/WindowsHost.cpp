@@ -1,11 +1,11 @@
 // The Windows half of the check, cross-compiled and run under Wine: loads
-// Morvanta.dll as a Windows host does (LoadLibrary, GetProcAddress("main")),
-// runs the host scenario with every call into the effect made in the
-// floating-point mode it is told to, and compares what it saw with the
-// expectations the Linux build wrote. It also checks that the effect gives
-// the host its floating-point mode back and raises no x87 exception that
-// the host's mode unmasks. The 32-bit host can also make every call with
-// the stack 4, 8 or 12 bytes away from a 16-byte boundary.
+// Morvanta.dll as a Windows host does (LoadLibrary, GetProcAddress("main"),
+// through hosting/vst2), runs the host scenario with every call into the
+// effect made in the floating-point mode it is told to, and compares what
+// it saw with the expectations the Linux build wrote. It also checks that
+// the effect gives the host its floating-point mode back and raises no x87
+// exception that the host's mode unmasks. The 32-bit host can also make
+// every call with the stack 4, 8 or 12 bytes away from a 16-byte boundary.
 //
 //     morvanta-windows-host PLUGIN.dll EXPECTATIONS [--x87 CONTROLWORD] [--mxcsr VALUE] [--misalign BYTES]
 //
@@ -16,6 +16,8 @@
 #include "MisalignedCall.h"
 #endif
 
+#include "vst2/PluginLibrary.h"
+
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #include <xmmintrin.h>
@@ -24,6 +26,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -176,21 +179,23 @@ int main(int argc, char** argv)
     }
 
     SetUnhandledExceptionFilter(reportUnhandled);
-    HMODULE module = LoadLibraryA(options.plugin);
-    int failed = printCheck(std::cout, "load", module != nullptr, options.plugin);
-    if (!module)
+    std::unique_ptr<vst2::PluginLibrary> library;
+    try {
+        library = std::make_unique<vst2::PluginLibrary>(options.plugin);
+    } catch (const vst2::PluginError& error) {
+        printCheck(std::cout, "load", false, error.what());
         return 1;
-    const FARPROC legacyMain = GetProcAddress(module, "main");
-    const FARPROC pluginMain = GetProcAddress(module, "VSTPluginMain");
+    }
+    int failed = printCheck(std::cout, "load", true, options.plugin);
+    const vst2::EntryPoint legacyMain = library->exported("main");
+    const vst2::EntryPoint pluginMain = library->exported("VSTPluginMain");
     failed += printCheck(std::cout, "entry-points", legacyMain && legacyMain == pluginMain,
                          "GetProcAddress gives one function for \"main\" and \"VSTPluginMain\"");
     if (legacyMain) {
-        const auto entry = reinterpret_cast<PluginEntry>(reinterpret_cast<void*>(legacyMain));
         HostModeGuard guard(options);
-        const Observations seen = runScenario(entry, guard);
+        const Observations seen = runScenario(legacyMain, guard);
         failed += guard.report(std::cout);
         failed += printResults(std::cout, compare(expected, seen));
     }
-    FreeLibrary(module);
     return failed == 0 ? 0 : 1;
 }

@@ -3,8 +3,9 @@
 //   morvanta-demo music dry.wav                 about ten seconds of music
 //   morvanta-demo sine --frequency 1000 s.wav   a full-scale sine
 //   morvanta-demo columns --from 2 --seconds 0.05 a.wav b.wav > plot.dat
-#include "DemoMaterial.h"
 #include "PlotColumns.h"
+
+#include "SynthesisedSignals.h"
 
 #include <CLI/CLI.hpp>
 #include <sndfile.h>

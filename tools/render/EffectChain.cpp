@@ -21,7 +21,7 @@ EffectChain::Channels::Channels(int count, int frames) : samples(static_cast<std
         pointers.push_back(samples.data() + static_cast<std::size_t>(channel) * frames);
 }
 
-EffectChain::EffectChain(const std::vector<const EffectLibrary*>& libraries, const Transport& transport,
+EffectChain::EffectChain(const std::vector<const EffectLibrary*>& libraries, const vst2::Transport& transport,
                          double sampleRate, int blockSize)
 {
     for (const EffectLibrary* library : libraries)

@@ -13,7 +13,7 @@ class EffectChain {
 public:
     // One new instance of each library's effect, in order, made for this
     // sample rate and block size (0 when not known yet).
-    EffectChain(const std::vector<const EffectLibrary*>& libraries, const Transport& transport, double sampleRate,
+    EffectChain(const std::vector<const EffectLibrary*>& libraries, const vst2::Transport& transport, double sampleRate,
                 int blockSize);
 
     std::size_t size() const { return effects.size(); }

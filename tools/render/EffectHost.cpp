@@ -5,11 +5,6 @@
 
 namespace {
 
-// The host of the entry point running on this thread, if any. A callback
-// is a plain function, and while the entry point runs there is no record
-// that could lead to its host.
-thread_local EffectHost* creating = nullptr;
-
 constexpr const char* kVendor = "Ebbelund";
 constexpr const char* kProduct = "morvanta-render";
 
@@ -52,13 +47,7 @@ VstIntPtr copyText(void* ptr, const char* text)
 
 } // namespace
 
-EffectHost::EffectHost(const Transport& transport) : transport(transport), time(transport.stopped(0.0)) {}
-
-EffectHost::Creation::Creation(EffectHost& host) : previous(creating) { creating = &host; }
-
-EffectHost::Creation::~Creation() { creating = previous; }
-
-void EffectHost::attach(AEffect* effect) { effect->user = this; }
+EffectHost::EffectHost(const vst2::Transport& transport) : transport(transport), time(transport.stopped(0.0)) {}
 
 void EffectHost::setStream(double sampleRate, int blockSize)
 {
@@ -68,17 +57,6 @@ void EffectHost::setStream(double sampleRate, int blockSize)
 }
 
 void EffectHost::setPosition(std::int64_t position) { time = transport.playing(position, rate); }
-
-VstIntPtr VSTCALLBACK EffectHost::callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
-                                           void* ptr, float opt)
-{
-    EffectHost* host = effect && effect->user ? static_cast<EffectHost*>(effect->user) : creating;
-    if (host)
-        return host->answer(opcode, index, value, ptr, opt);
-    // Asked from a thread of the effect's own before it was tied to a host:
-    // the version alone is known.
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
 
 VstIntPtr EffectHost::answer(VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, float)
 {

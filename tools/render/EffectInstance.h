@@ -8,6 +8,8 @@
 #include "EffectHost.h"
 #include "EffectLibrary.h"
 
+#include "vst2/HostedEffect.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,15 +17,17 @@
 class EffectInstance {
 public:
     // Calls the entry point and effOpen; the host answers the sample rate
-    // and block size given (0 when not known yet). Throws RenderError when
-    // the entry point returns null or a record without the VST magic.
-    EffectInstance(const EffectLibrary& library, const Transport& transport, double sampleRate, int blockSize);
+    // and block size given (0 when not known yet). Throws
+    // vst2::PluginError when the entry point returns null or a record
+    // without the VST magic.
+    EffectInstance(const EffectLibrary& library, const vst2::Transport& transport, double sampleRate,
+                   int blockSize);
     // Switches the effect off when it is on, then effClose.
     ~EffectInstance();
     EffectInstance(const EffectInstance&) = delete;
     EffectInstance& operator=(const EffectInstance&) = delete;
 
-    const AEffect& record() const { return *effect; }
+    const AEffect& record() const { return effect.record(); }
     const std::string& libraryPath() const { return library.path(); }
     int numParameters() const { return effect->numParams; }
     int numPrograms() const { return effect->numPrograms; }
@@ -38,17 +42,17 @@ public:
     std::string parameterDisplay(int index) const;
     VstIntPtr vendorVersion() const;
 
-    float parameter(int index) const { return effect->getParameter(effect, index); }
-    void setParameter(int index, float value) const { effect->setParameter(effect, index, value); }
+    float parameter(int index) const { return effect.getParameter(index); }
+    void setParameter(int index, float value) const { effect.setParameter(index, value); }
 
     // The current program, its name as written (not made printable), and
     // the state the effect keeps as an opaque chunk: the current program's
     // or, for bank, all of them. Throws RenderError when the effect gives
     // no chunk.
-    int program() const;
-    void setProgram(int index) const;
-    std::string programName() const;
-    void setProgramName(const std::string& name) const;
+    int program() const { return effect.program(); }
+    void setProgram(int index) const { effect.setProgram(index); }
+    std::string programName() const { return effect.rawText(effGetProgramName); }
+    void setProgramName(const std::string& name) const { effect.setProgramName(name); }
     std::vector<std::uint8_t> chunk(bool bank) const;
     void setChunk(bool bank, const std::vector<std::uint8_t>& data) const;
 
@@ -57,7 +61,7 @@ public:
     int latency() const;
     // effGetTailSize: frames of output after the input ends; 0 when the
     // effect does not know, 1 when it has no tail.
-    VstIntPtr tailSize() const;
+    VstIntPtr tailSize() const { return effect.tailSize(); }
 
     // Sample rate and block size, then effMainsChanged 1 and effStartProcess.
     void start(double sampleRate, int blockSize);
@@ -70,13 +74,8 @@ public:
     void stop();
 
 private:
-    VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
-                       float opt = 0.0f) const;
-    std::string rawText(VstInt32 opcode, VstInt32 index = 0) const;
-    std::string text(VstInt32 opcode, VstInt32 index = 0) const;
-
     const EffectLibrary& library;
-    EffectHost host;
-    AEffect* effect = nullptr;
+    EffectHost host; // before effect: it answers until effClose
+    vst2::HostedEffect effect;
     bool running = false;
 };

@@ -4,7 +4,8 @@
 
 #include "FilePlan.h"
 #include "Render.h"
-#include "Transport.h"
+
+#include "vst2/Transport.h"
 
 #include <string>
 #include <vector>
@@ -18,7 +19,7 @@ class Progress;
 struct RenderContext {
     std::vector<const EffectLibrary*> libraries;
     const ChainSetup* setup = nullptr;
-    Transport transport;
+    vst2::Transport transport;
     RenderSettings settings;
     Progress* progress = nullptr;
     const InterruptWatch* interrupts = nullptr;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -36,6 +37,29 @@ std::string numberText(double value)
     std::ostringstream text;
     text << value;
     return text.str();
+}
+
+bool parseNumber(const std::string& text, int& value)
+{
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    return !text.empty() && error == std::errc() && stop == end;
+}
+
+// "N/D": N from 1 to 99, D a power of two from 1 to 64.
+vst2::TimeSignature parseTimeSignature(const std::string& text)
+{
+    const std::size_t slash = text.find('/');
+    vst2::TimeSignature signature;
+    const bool numbers = slash != std::string::npos && parseNumber(text.substr(0, slash), signature.numerator) &&
+                         parseNumber(text.substr(slash + 1), signature.denominator);
+    if (!numbers)
+        throw UsageError("--time-signature " + text + ": expected N/D, such as 3/4 or 6/8");
+    const int d = signature.denominator;
+    if (signature.numerator < 1 || signature.numerator > 99 || d < 1 || d > 64 || (d & (d - 1)) != 0)
+        throw UsageError("--time-signature " + text +
+                         ": the beats per bar must be from 1 to 99 and the note value 1, 2, 4, 8, 16, 32 or 64");
+    return signature;
 }
 
 } // namespace
@@ -142,9 +166,10 @@ std::optional<RenderOptions> RenderOptions::parse(int argc, const char* const* a
     if (options.blockSize < 1 || options.blockSize > kLargestBlock)
         throw UsageError("--block " + std::to_string(options.blockSize) + ": the block size must be from 1 to " +
                          std::to_string(kLargestBlock));
-    if (!(tempo >= Transport::kSlowestTempo && tempo <= Transport::kFastestTempo))
+    if (!(tempo >= kSlowestTempo && tempo <= kFastestTempo))
         throw UsageError("--tempo " + numberText(tempo) + ": the tempo must be from 1 to 999 beats per minute");
-    options.transport = Transport(tempo, signature.empty() ? TimeSignature{} : TimeSignature::parse(signature));
+    options.transport =
+        vst2::Transport(tempo, signature.empty() ? vst2::TimeSignature{} : parseTimeSignature(signature));
     if (!(options.tailSeconds >= 0.0 && options.tailSeconds <= kLongestTail))
         throw UsageError("--tail " + numberText(options.tailSeconds) + ": the tail must be from 0 to 3600 seconds");
     if (app.count("--jobs") && (options.jobs < 1 || options.jobs > kMostJobs))

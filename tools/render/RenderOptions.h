@@ -7,7 +7,8 @@
 
 #include "EffectTarget.h"
 #include "ParameterSetting.h"
-#include "Transport.h"
+
+#include "vst2/Transport.h"
 
 #include <optional>
 #include <ostream>
@@ -25,13 +26,15 @@ struct RenderOptions {
     std::vector<EffectTarget> savePresets; // rest: the .fxp file to write
     int blockSize = 512;
     int jobs = 0; // 0: one per core
-    Transport transport;
+    vst2::Transport transport;
     double tailSeconds = 0.0;
     bool latencyCompensation = true;
     bool list = false;
     bool quiet = false;
 
     static constexpr int kLargestBlock = 65536;
+    static constexpr double kSlowestTempo = 1.0;
+    static constexpr double kFastestTempo = 999.0;
     static constexpr double kLongestTail = 3600.0;
     static constexpr int kMostJobs = 256;
 

@@ -1,4 +1,5 @@
-// The demo's input material, synthesised the same way on every run.
+// Test material synthesised the same way on every run: the demo's music,
+// which the bench plays too, and a sine. Plain C++, no audio files.
 #pragma once
 
 #include <vector>

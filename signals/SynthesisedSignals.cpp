@@ -1,4 +1,4 @@
-#include "DemoMaterial.h"
+#include "SynthesisedSignals.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,27 +1,21 @@
-// The song position a render reports to its effects: a transport that
-// starts playing at sample 0 at one tempo and time signature, and the
-// VstTimeInfo record for any sample position on it.
+// The song position a host reports to its effects: a transport that starts
+// playing at sample 0 at one tempo and time signature, and the VstTimeInfo
+// record for any sample position on it.
 #pragma once
 
 #include "host/AEffect.h"
 
 #include <cstdint>
-#include <string>
+
+namespace vst2 {
 
 struct TimeSignature {
     int numerator = 4;
     int denominator = 4;
-
-    // "N/D": N from 1 to 99, D a power of two from 1 to 64. Throws
-    // UsageError otherwise.
-    static TimeSignature parse(const std::string& text);
 };
 
 class Transport {
 public:
-    static constexpr double kSlowestTempo = 1.0;
-    static constexpr double kFastestTempo = 999.0;
-
     Transport() = default;
     Transport(double tempo, TimeSignature signature) : bpm(tempo), signature(signature) {}
 
@@ -38,3 +32,5 @@ private:
     double bpm = 120.0;
     TimeSignature signature;
 };
+
+} // namespace vst2
