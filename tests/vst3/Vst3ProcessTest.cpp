@@ -451,3 +451,23 @@ TEST(Vst3Process, ProcessingAndSwitchingAllocateNothing)
 }
 
 } // namespace
+
+namespace {
+
+// What the host hands process is borrowed for the call only.
+TEST(Vst3Process, KeepsNoReferenceToTheHostsObjects)
+{
+    Vst3Effect effect;
+    effect.start(kRate);
+    ParameterChanges queues;
+    queues.add(kDrive, 3, 0.5);
+    std::vector<float> buffer(64, 0.25f);
+    effect.process(buffer.data(), buffer.data(), buffer.data(), buffer.data(), 64, &queues);
+    EXPECT_EQ(queues.references(), 0);
+    EXPECT_EQ(queues.queue(0).references(), 0);
+    EXPECT_EQ(effect.call.inputEvents.references(), 0);
+    EXPECT_EQ(effect.call.outputChanges.references(), 0);
+    EXPECT_EQ(effect.host.references(), 0);
+}
+
+} // namespace

@@ -240,3 +240,20 @@ TEST(Vst3State, ControllerMirrorsTheComponentsState)
 }
 
 } // namespace
+
+namespace {
+
+// Streams are borrowed for the call only.
+TEST(Vst3State, KeepsNoReferenceToAStream)
+{
+    Vst3Effect effect;
+    MemoryStream in(kHotFile), out, mirror(kHotFile);
+    effect.component()->setState(&in);
+    effect.component()->getState(&out);
+    effect.controller()->setComponentState(&mirror);
+    EXPECT_EQ(in.references(), 0);
+    EXPECT_EQ(out.references(), 0);
+    EXPECT_EQ(mirror.references(), 0);
+}
+
+} // namespace
