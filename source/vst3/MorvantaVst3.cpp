@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <optional>
 
 using namespace vst3;
 
@@ -194,7 +195,12 @@ tresult MorvantaVst3::process(ProcessData* data)
 {
     if (!data)
         return kInvalidArgument;
-    const ScopedFloatingPointMode mode;
+    // The engine runs in its own mode; the points' values are rounded to
+    // floats here, in that mode too. A call without points costs no
+    // switch of its own.
+    std::optional<ScopedFloatingPointMode> mode;
+    if (data->inputParameterChanges && data->inputParameterChanges->getParameterCount() > 0)
+        mode.emplace();
     // Nothing is checked for silence, so no channel is said to be silent.
     if (data->outputs)
         for (int32 i = 0; i < data->numOutputs; ++i)
