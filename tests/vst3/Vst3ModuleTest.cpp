@@ -180,13 +180,11 @@ TEST(Vst3Object, QueryInterfaceGivesEachInterfaceAndRefusesTheRest)
             EXPECT_EQ(found, nullptr);
         }
     }
-    void* found = nullptr;
     void* processorThroughController = nullptr;
     effect.controller()->queryInterface(kIAudioProcessorIid.bytes, &processorThroughController);
     EXPECT_EQ(processorThroughController, static_cast<void*>(effect.processor()));
     static_cast<FUnknown*>(processorThroughController)->release();
     EXPECT_EQ(effect.component()->queryInterface(kIComponentIid.bytes, nullptr), kInvalidArgument);
-    (void)found;
 }
 
 // Ardour's count: the reference from createInstance and one from each
