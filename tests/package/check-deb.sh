@@ -52,7 +52,8 @@ unmet=0
 while IFS= read -r -d '' file; do
   [ "$(head -c 4 "$file" | od -An -c | tr -d ' ')" = '177ELF' ] || continue
   for library in $(readelf -dW "$file" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
-    path=$(ldd "$file" | awk -v library="$library" '$1 == library { print $3 }')
+    # "name => path (address)", or for the dynamic loader "path (address)".
+    path=$(ldd "$file" | awk -v library="$library" '$1 == library { print $3 } $1 ~ ("/" library "$") { print $1 }')
     # With /usr merged, dpkg knows a library under /lib or /usr/lib, as it was packaged.
     owner=$({ dpkg -S "$path" || dpkg -S "/usr$path" || dpkg -S "${path#/usr}"; } 2> /dev/null | head -1 | cut -d: -f1 || true)
     if [ -z "$owner" ]; then
