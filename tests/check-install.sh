@@ -13,6 +13,12 @@ if [ -d "$build/lv2/Morvanta.lv2" ]; then
   done
   echo "installed: lib/lv2/Morvanta.lv2/"
 fi
+if [ -d "$build/vst3/Morvanta.vst3" ]; then
+  folder=$(basename "$(dirname "$(find "$build/vst3/Morvanta.vst3/Contents" -name Morvanta.so | head -1)")")
+  test -f "$prefix/lib/vst3/Morvanta.vst3/Contents/$folder/Morvanta.so" \
+    || { echo "no lib/vst3/Morvanta.vst3/Contents/$folder/Morvanta.so under the prefix" >&2; exit 1; }
+  echo "installed: lib/vst3/Morvanta.vst3/"
+fi
 if [ -f "$build/Morvanta.clap" ]; then
   test -f "$prefix/lib/clap/Morvanta.clap" || { echo "no lib/clap/Morvanta.clap under the prefix" >&2; exit 1; }
   echo "installed: lib/clap/Morvanta.clap"

@@ -23,10 +23,12 @@ epoch=$3
 arch=${4:-$(dpkg --print-architecture)}
 run=()
 libraries() { ldd "$1"; }
+vst3_folder=x86_64-linux
 if [ "$arch" != "$(dpkg --print-architecture)" ]; then
   [ "$arch" = arm64 ] || { echo "check-deb.sh: cannot run $arch binaries here" >&2; exit 2; }
   run=(qemu-aarch64-static)
   libraries() { qemu-aarch64-static /lib/ld-linux-aarch64.so.1 --list "$1"; }
+  vst3_folder=aarch64-linux
 fi
 here=$(cd "$(dirname "$0")" && pwd)
 source=$(cd "$here/../.." && pwd)
@@ -89,7 +91,7 @@ echo "== contents"
 # Files with mode and owner; directories only count through their files.
 dpkg-deb -c "$deb" > "$work/listing.txt"
 awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $1, $2, $6 }' "$work/listing.txt" > "$work/files.txt"
-grep -v ' usr/lib/lv2/' "$work/files.txt" > "$work/plain.txt" || true
+grep -v -e ' usr/lib/lv2/' -e ' usr/lib/vst3/' "$work/files.txt" > "$work/plain.txt" || true
 cat > "$work/plain.want" << 'EOF'
 -rwxr-xr-x root/root usr/bin/morvanta-render
 -rw-r--r-- root/root usr/lib/vst/Morvanta.so
@@ -104,7 +106,7 @@ if [ -d "$source/source/clap" ]; then
   echo '-rw-r--r-- root/root usr/lib/clap/Morvanta.clap' >> "$work/plain.want"
   LC_ALL=C sort -k3 -o "$work/plain.want" "$work/plain.want"
 fi
-if diff -u "$work/plain.want" "$work/plain.txt"; then ok "the files, owners and modes outside the LV2 bundle"; else
+if diff -u "$work/plain.want" "$work/plain.txt"; then ok "the files, owners and modes outside the LV2 and VST3 bundles"; else
   fail "the package holds (+) what it should not, or lacks (-) what it should"; fi
 grep ' usr/lib/lv2/' "$work/files.txt" > "$work/lv2.txt" || true
 if [ -d "$source/source/lv2" ]; then
@@ -118,6 +120,16 @@ if [ -d "$source/source/lv2" ]; then
   ok "the LV2 bundle: $(wc -l < "$work/lv2.txt") files in usr/lib/lv2/Morvanta.lv2/"
 else
   expect "files under usr/lib/lv2 of a tree without source/lv2" "$(wc -l < "$work/lv2.txt")" 0
+fi
+grep ' usr/lib/vst3/' "$work/files.txt" > "$work/vst3.txt" || true
+if [ -d "$source/source/vst3" ]; then
+  expect "the VST3 bundle" "$(cat "$work/vst3.txt")" \
+    "-rw-r--r-- root/root usr/lib/vst3/Morvanta.vst3/Contents/$vst3_folder/Morvanta.so"
+  expect "what the VST3 module exports" \
+    "$(nm -D --defined-only "$work/root/usr/lib/vst3/Morvanta.vst3/Contents/$vst3_folder/Morvanta.so" | awk '{ print $3 }' | sort | tr '\n' ' ')" \
+    "GetPluginFactory ModuleEntry ModuleExit "
+else
+  expect "files under usr/lib/vst3 of a tree without source/vst3" "$(wc -l < "$work/vst3.txt")" 0
 fi
 # dpkg-deb writes each directory's entries sorted by name.
 awk '{ print $6 }' "$work/listing.txt" > "$work/order.txt"

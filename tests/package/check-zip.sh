@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Checks the Windows zip: exactly the two DLLs, the readme, the licence and
+# Checks the Windows zip: exactly the two DLLs, the two Morvanta.clap files,
+# the VST3 bundle with both Windows modules, the readme, the licence and
 # the runtime's notices, in sorted order and with the commit's time stamp;
 # each DLL built for its kind of Windows and naming no directory of the
 # build machine; the text files plain text for Notepad, the readme naming
@@ -11,7 +12,7 @@
 #   RELEASE-BUILD  a built release tree (morvanta-render, Morvanta.so)
 # Prints "ok:" and "FAIL:" lines; exits 1 on any failure.
 set -euo pipefail
-[ $# -eq 4 ] || { sed -n 10p "$0" >&2; exit 2; }
+[ $# -eq 4 ] || { sed -n 11p "$0" >&2; exit 2; }
 zip=$(realpath "$1")
 reference=$(realpath "$2")
 epoch=$3
@@ -28,9 +29,12 @@ expect() { # WHAT GOT WANTED
 version=$("$reference/morvanta-render" --version)
 version=${version#morvanta-render }
 expect "file name" "$(basename "$zip")" "Morvanta-$version-windows.zip"
-members="32-bit/Morvanta.dll 64-bit/Morvanta.dll LICENSE.txt NOTICE.txt README.txt "
+vst3_members=""
+[ -d "$source/source/vst3" ] &&
+  vst3_members="Morvanta.vst3/Contents/x86-win/Morvanta.vst3 Morvanta.vst3/Contents/x86_64-win/Morvanta.vst3 "
+members="32-bit/Morvanta.dll 64-bit/Morvanta.dll LICENSE.txt ${vst3_members}NOTICE.txt README.txt "
 [ ! -d "$source/source/clap" ] ||
-  members="32-bit/Morvanta.clap 32-bit/Morvanta.dll 64-bit/Morvanta.clap 64-bit/Morvanta.dll LICENSE.txt NOTICE.txt README.txt "
+  members="32-bit/Morvanta.clap 32-bit/Morvanta.dll 64-bit/Morvanta.clap 64-bit/Morvanta.dll LICENSE.txt ${vst3_members}NOTICE.txt README.txt "
 expect "members" "$(zipinfo -1 "$zip" | tr '\n' ' ')" "$members"
 expect "modes" "$(zipinfo -s "$zip" | awk '$1 ~ /^-/ { print $1 }' | sort -u)" "-rw-r--r--"
 # A zip stores local time, rounded up to even seconds; the packaging runs in UTC.
@@ -56,6 +60,18 @@ for kind in "32-bit pei-i386" "64-bit pei-x86-64"; do
       ok "$folder/Morvanta.clap names no build directory"; fi
   fi
 done
+
+if [ -n "$vst3_members" ]; then
+  for kind in "x86-win pei-i386" "x86_64-win pei-x86-64"; do
+    module="$unpacked/Morvanta.vst3/Contents/${kind% *}/Morvanta.vst3"
+    expect "format of the VST3 module for ${kind% *}" "$(objdump -f "$module" | sed -n 's/.*file format //p')" "${kind#* }"
+    expect "exports of the VST3 module for ${kind% *}" \
+      "$(objdump -p "$module" | sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/s/^[[:space:]]*\[ *[0-9]*\] \(.*\)$/\1/p' | sort | tr '\n' ' ')" \
+      "ExitDll GetPluginFactory InitDll "
+    if grep -a -c -F "$source" "$module" > /dev/null; then fail "the VST3 module for ${kind% *} names $source"; else
+      ok "the VST3 module for ${kind% *} names no build directory"; fi
+  done
+fi
 
 for text in LICENSE.txt NOTICE.txt README.txt; do
   if LC_ALL=C grep -q '[^[:print:][:space:]]' "$unpacked/$text"; then fail "$text is not plain ASCII text"; else

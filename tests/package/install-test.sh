@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian package as a user would and checks, with no
 # LXVST_PATH or LV2_PATH set and a fresh home, that the hosts and the tool
-# find what it installed: Ardour's scanner and session find Morvanta in
-# /usr/lib/vst, lv2ls lists its URI, Qtractor's scanner lists
-# /usr/lib/clap/Morvanta.clap, morvanta-render from PATH uses the
+# find what it installed: Ardour's scanners and session find Morvanta in
+# /usr/lib/vst and /usr/lib/vst3, lv2ls lists its URI, Qtractor's scanner
+# lists /usr/lib/clap/Morvanta.clap, morvanta-render from PATH uses the
 # installed plug-in and renders what the release build renders, and
 # `man morvanta-render` shows the page. Then removes the package and checks
 # that none of its files and directories stay behind.
@@ -16,7 +16,7 @@
 #   RELEASE-BUILD  a built release tree (morvanta-render, morvanta-demo)
 # Prints "ok:" and "FAIL:" lines; exits 1 on any failure.
 set -euo pipefail
-[ $# -eq 2 ] || { sed -n 14p "$0" >&2; exit 2; }
+[ $# -eq 2 ] || { sed -n 15p "$0" >&2; exit 2; }
 deb=$(realpath "$1")
 reference=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -81,7 +81,7 @@ while read -r path; do [ -d "$path" ] && [ ! -L "$path" ] && echo "$path"; done 
 home="$work/home"
 mkdir -p "$home/.config/ardour7" "$home/.cache"
 as_user() {
-  env -u LXVST_PATH -u VST_PATH -u LV2_PATH HOME="$home" XDG_CONFIG_HOME="$home/.config" \
+  env -u LXVST_PATH -u VST_PATH -u LV2_PATH -u VST3_PATH HOME="$home" XDG_CONFIG_HOME="$home/.config" \
     XDG_CACHE_HOME="$home/.cache" PATH=/usr/local/bin:/usr/bin:/bin "$@"
 }
 
@@ -106,6 +106,33 @@ if [ -x /usr/lib/ardour7/ardour-vst-scanner ] && command -v ardour7-lua > /dev/n
   else
     cat "$work/scan.log"
     fail "Ardour's scanner wrote no entry for /usr/lib/vst/Morvanta.so"
+  fi
+else
+  echo "skipped: Ardour 7 is not installed (./scripts/install-deps ardour)"
+fi
+
+echo "== Ardour, VST3"
+vst3_module=/usr/lib/vst3/Morvanta.vst3/Contents/x86_64-linux/Morvanta.so
+if [ ! -d "$source/source/vst3" ]; then
+  echo "skipped: this tree has no VST3 bundle (source/vst3)"
+elif [ -x /usr/lib/ardour7/ardour-vst3-scanner ] && command -v ardour7-lua > /dev/null; then
+  if as_user "$source/tests/ardour/scan.sh" /usr/lib/vst3/Morvanta.vst3 "$home/.cache" > "$work/scan3.xml" 2> "$work/scan3.log"; then
+    entry=$(grep -o '<VST3Info [^>]*' "$work/scan3.xml" | head -1)
+    expect "name the VST3 scanner reports" "$(sed -n 's/.* name="\([^"]*\)".*/\1/p' <<< "$entry")" Morvanta
+    uid=$(sed -n 's/.* uid="\([0-9A-F]*\)".*/\1/p' <<< "$entry")
+    as_user timeout 120 ardour7-lua "$source/tests/ardour/render.lua" "$work/session3" 48000 "vst3:$uid" 0 "$work" info \
+      < /dev/null > "$work/session3.log" 2>&1 || true
+    if grep -q "^DISCOVERED: id=$uid name=\"Morvanta\" .* path=$vst3_module" "$work/session3.log"; then
+      ok "Ardour finds the VST3 bundle in /usr/lib/vst3 by itself"
+    else
+      grep -E '^(DISCOVERED|RENDER-ERROR)' "$work/session3.log" || true
+      fail "Ardour's session does not list $vst3_module"
+    fi
+    grep -q '^PLUGIN: name="Morvanta" maker="Ebbelund"' "$work/session3.log" && ok "Ardour loads the VST3 plug-in" ||
+      fail "Ardour's session did not load the installed VST3 plug-in"
+  else
+    cat "$work/scan3.log"
+    fail "Ardour's VST3 scanner wrote no entry for /usr/lib/vst3/Morvanta.vst3"
   fi
 else
   echo "skipped: Ardour 7 is not installed (./scripts/install-deps ardour)"

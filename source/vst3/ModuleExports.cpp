@@ -1,0 +1,25 @@
+// What the module exports, and nothing else (cmake/MorvantaVst3.map on Linux,
+// cmake/MorvantaVst3.def on Windows): the factory, and the module's entry
+// and exit, which hosts call around everything else. The module keeps no
+// state of its own outside its objects, so entry and exit, however often a
+// host calls them, have nothing to set up or tear down.
+#include "PluginFactory.h"
+
+#if defined(_WIN32)
+#define VST3_EXPORT
+#else
+#define VST3_EXPORT __attribute__((visibility("default")))
+#endif
+
+extern "C" {
+
+VST3_EXPORT vst3::IPluginFactory* GetPluginFactory() { return PluginFactory::acquire(); }
+
+#if defined(_WIN32)
+VST3_EXPORT bool InitDll() { return true; }
+VST3_EXPORT bool ExitDll() { return true; }
+#else
+VST3_EXPORT bool ModuleEntry(void* /*handle*/) { return true; }
+VST3_EXPORT bool ModuleExit() { return true; }
+#endif
+}

@@ -1,0 +1,100 @@
+#include "QueuedChanges.h"
+
+#include "dsp/NormalizedValue.h"
+
+#include <algorithm>
+
+namespace {
+
+// Where one queue's reading stands: the point at index, already read.
+struct Cursor {
+    vst3::IParamValueQueue* queue;
+    int id;
+    vst3::int32 index;
+    vst3::int32 points;
+    int offset;
+    vst3::ParamValue value;
+
+    // Reads the next point the queue delivers at or after index; false when
+    // there is none.
+    bool read(int count) noexcept
+    {
+        for (; index < points; ++index) {
+            vst3::int32 at = 0;
+            vst3::ParamValue v = 0.0;
+            if (queue->getPoint(index, &at, &v) == vst3::kResultOk) {
+                offset = std::clamp(static_cast<int>(at), 0, count);
+                value = v;
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+// The channel pointers from frame start on; a null pointer stays null.
+struct Piece {
+    const float* in[2];
+    float* out[2];
+
+    Piece(const float* const inputs[2], float* const outputs[2], int start)
+        : in{inputs[0] ? inputs[0] + start : nullptr, inputs[1] ? inputs[1] + start : nullptr},
+          out{outputs[0] ? outputs[0] + start : nullptr, outputs[1] ? outputs[1] + start : nullptr}
+    {
+    }
+};
+
+} // namespace
+
+void QueuedChanges::process(StereoEngine& engine, vst3::IParameterChanges* changes, const float* const inputs[2],
+                            float* const outputs[2], int count) noexcept
+{
+    Cursor cursors[kMaxQueues];
+    int live = 0;
+    const vst3::int32 queues = changes ? changes->getParameterCount() : 0;
+    for (vst3::int32 i = 0; i < queues && live < kMaxQueues; ++i) {
+        vst3::IParamValueQueue* queue = changes->getParameterData(i);
+        if (!queue)
+            continue;
+        const vst3::ParamID id = queue->getParameterId();
+        if (id >= static_cast<vst3::ParamID>(kNumParameters))
+            continue;
+        Cursor& cursor = cursors[live];
+        cursor = {queue, static_cast<int>(id), 0, queue->getPointCount(), 0, 0.0};
+        if (cursor.read(count))
+            ++live;
+    }
+    if (live == 0) {
+        engine.process(true, inputs, outputs, count);
+        return;
+    }
+
+    ParameterChange batch[kBatch];
+    int size = 0;
+    int start = 0; // of the piece the batch belongs to
+    int last = 0;  // the offset of the change taken last
+    while (live > 0) {
+        int next = 0;
+        for (int i = 1; i < live; ++i)
+            if (cursors[i].offset < cursors[next].offset)
+                next = i;
+        Cursor& cursor = cursors[next];
+        const int at = std::max(cursor.offset, last);
+        if (size == kBatch) {
+            const Piece piece(inputs, outputs, start);
+            engine.process(true, piece.in, piece.out, at - start, {batch, static_cast<std::size_t>(size)});
+            start = at;
+            size = 0;
+        }
+        batch[size++] = {at - start, cursor.id, rawFromNormalized(cursor.id, cursor.value)};
+        last = at;
+        ++cursor.index;
+        if (!cursor.read(count)) {
+            // Keep the queues in their order: ties go to the earlier one.
+            std::move(cursors + next + 1, cursors + live, cursors + next);
+            --live;
+        }
+    }
+    const Piece piece(inputs, outputs, start);
+    engine.process(true, piece.in, piece.out, count - start, {batch, static_cast<std::size_t>(size)});
+}
