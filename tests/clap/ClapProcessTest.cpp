@@ -3,10 +3,9 @@
 // effect at their frames as a VST 2.x host's split blocks do.
 #include "ClapFixture.h"
 #include "support/AllocationCounter.h"
+#include "support/HostFloatingPointMode.h"
 
 #include <gtest/gtest.h>
-
-#include <xmmintrin.h>
 
 #include <cmath>
 #include <cstring>
@@ -362,18 +361,18 @@ TEST(ClapProcess, SubnormalOutputsAreKept)
 // Every call made in a host's floating-point mode: flush-to-zero,
 // denormals-are-zero, another rounding. The results do not change, and the
 // host finds its mode again after each call.
-class MxcsrCaller : public PluginCaller {
+class HostModeCaller : public PluginCaller {
 public:
-    explicit MxcsrCaller(unsigned mode) : mode(mode) {}
+    explicit HostModeCaller(host_fp::Word mode) : mode(mode) {}
     void call(void (*function)(void*), void* context) override
     {
-        const unsigned own = _mm_getcsr();
-        _mm_setcsr(mode);
+        const host_fp::Word own = host_fp::read();
+        host_fp::write(mode);
         function(context);
-        changed += (_mm_getcsr() & ~0x3Fu) != mode;
-        _mm_setcsr(own);
+        changed += host_fp::control(host_fp::read()) != mode;
+        host_fp::write(own);
     }
-    const unsigned mode;
+    const host_fp::Word mode;
     int changed = 0;
 };
 
@@ -385,18 +384,19 @@ TEST(ClapProcess, HostFloatingPointModesChangeNoResult)
     for (float oversample : {0.0f, 1.0f}) {
         const std::vector<std::pair<int, float>> settings = {{0, 0.0f}, {4, 0.0f}, {kSwitch, oversample}};
         const Stereo expected = vstRender(44100.0f, settings, in, evenBlocks(3000, 500, changes));
-        for (unsigned mode : {0x1F80u | 0x8040u, 0x1F80u | 0x6000u, 0x1F80u | 0x4000u, 0x1F80u | 0x8000u}) {
-            MxcsrCaller caller(mode);
+        for (const HostFloatingPointMode& hostMode : host_fp::kHostModes) {
+            const auto mode = static_cast<host_fp::Word>(hostMode.value);
+            HostModeCaller caller(mode);
             ClapPlugin plugin(44100.0, true, ClapHost::Offers::params, caller);
             EXPECT_TRUE(sameBits(clapRender(plugin, settings, in, evenBlocks(3000, 500, changes)), expected))
-                << std::hex << mode;
+                << hostMode.name;
             // Texts and values in that mode too.
             for (std::uint32_t id = 0; id < kParameterCount; ++id) {
-                EXPECT_EQ(plugin->text(id, 0.55), direct->text(id, 0.55)) << std::hex << mode;
+                EXPECT_EQ(plugin->text(id, 0.55), direct->text(id, 0.55)) << hostMode.name;
                 const std::string text = direct->text(id, 0.3).value_or("");
                 EXPECT_EQ(plugin->fromText(id, text.c_str()), direct->fromText(id, text.c_str())) << text;
             }
-            EXPECT_EQ(caller.changed, 0) << std::hex << mode;
+            EXPECT_EQ(caller.changed, 0) << hostMode.name;
         }
     }
 }

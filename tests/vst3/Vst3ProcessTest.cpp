@@ -6,10 +6,9 @@
 #include "Vst2Reference.h"
 #include "Vst3Effect.h"
 #include "support/AllocationCounter.h"
+#include "support/HostFloatingPointMode.h"
 
 #include <gtest/gtest.h>
-
-#include <xmmintrin.h>
 
 #include <array>
 #include <cmath>
@@ -370,15 +369,15 @@ TEST(Vst3Process, BadSampleRatesAreRefused)
 TEST(Vst3Process, HostFloatingPointModeAtEveryCallChangesNothingAndIsRestored)
 {
     const Stereo in = Stereo(noise(3000, 91, 1e-36f), noise(3000, 92, 1e-37f)); // subnormal states
-    const auto render = [&](unsigned mode, int& leftOther) {
+    const auto render = [&](host_fp::Word mode, int& leftOther) {
         leftOther = 0;
-        const unsigned saved = _mm_getcsr();
+        const host_fp::Word saved = host_fp::read();
         const auto call = [&](auto&& f) {
-            _mm_setcsr(mode);
+            host_fp::write(mode);
             f();
-            if ((_mm_getcsr() & ~0x3Fu) != mode)
+            if (host_fp::control(host_fp::read()) != mode)
                 ++leftOther;
-            _mm_setcsr(saved);
+            host_fp::write(saved);
         };
         Vst3Effect effect;
         call([&] { effect.controller()->setParamNormalized(kDrive, 0.0); });
@@ -410,12 +409,12 @@ TEST(Vst3Process, HostFloatingPointModeAtEveryCallChangesNothingAndIsRestored)
         return std::make_pair(out.left, texts);
     };
     int other = 0;
-    const auto reference = render(0x1F80, other);
-    for (unsigned mode : {0x1F80u | 0x8000u | 0x0040u, 0x1F80u | 0x6000u, 0x1F80u | 0x4000u, 0x1F80u | 0x2000u}) {
-        const auto result = render(mode, other);
-        EXPECT_EQ(bitsOf(result.first), bitsOf(reference.first)) << std::hex << mode;
-        EXPECT_EQ(result.second, reference.second) << std::hex << mode;
-        EXPECT_EQ(other, 0) << std::hex << mode;
+    const auto reference = render(host_fp::kIeeeDefault, other);
+    for (const HostFloatingPointMode& mode : host_fp::kHostModes) {
+        const auto result = render(static_cast<host_fp::Word>(mode.value), other);
+        EXPECT_EQ(bitsOf(result.first), bitsOf(reference.first)) << mode.name;
+        EXPECT_EQ(result.second, reference.second) << mode.name;
+        EXPECT_EQ(other, 0) << mode.name;
     }
 }
 
