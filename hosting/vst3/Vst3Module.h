@@ -13,9 +13,10 @@
 class Vst3Module {
 public:
     // The bundle's binary for the platform this host runs on:
-    // BUNDLE/Contents/x86_64-linux/NAME.so on 64-bit Linux,
-    // BUNDLE\Contents\x86-win\NAME.vst3 and ...\x86_64-win\NAME.vst3 on
-    // Windows, where NAME is the bundle's name without ".vst3".
+    // BUNDLE/Contents/x86_64-linux/NAME.so on 64-bit Linux (aarch64-linux
+    // on 64-bit ARM), BUNDLE\Contents\x86-win\NAME.vst3 and
+    // ...\x86_64-win\NAME.vst3 on Windows, where NAME is the bundle's name
+    // without ".vst3".
     static std::string binaryPath(const std::string& bundle);
 
     // Loads the bundle's binary; loaded() says whether all went well,

@@ -24,8 +24,8 @@ TEST(Vst3Module, LoadsFromItsBundleThroughEntryAndFactory)
     const Vst3Module& module = builtModule();
     ASSERT_TRUE(module.loaded()) << module.error();
     EXPECT_NE(module.factory2(), nullptr);
-    EXPECT_NE(Vst3Module::binaryPath(MORVANTA_VST3_BUNDLE_PATH).find("/Contents/x86_64-linux/Morvanta.so"),
-              std::string::npos);
+    // Where the build put the module for this processor.
+    EXPECT_EQ(Vst3Module::binaryPath(MORVANTA_VST3_BUNDLE_PATH), MORVANTA_VST3_MODULE_PATH);
 }
 
 // Hosts may load a module more than once in a process; every load enters

@@ -392,14 +392,15 @@ TEST(Vst3Process, HostFloatingPointModeAtEveryCallChangesNothingAndIsRestored)
             effect.process(in.left.data(), in.right.data(), out.left.data(), out.right.data(), 2000, &queues);
         });
         call([&] { texts += effect.text(kDrive, 0.3) + effect.text(kLfoRate, 1.0 / 3.0); });
+        double value = 0;
         call([&] {
             vst3::String128 text{};
             const std::u16string typed = utf16("0.333333");
             std::copy(typed.begin(), typed.end(), text);
-            double value = 0;
             effect.controller()->getParamValueByString(kLfoRate, text, &value);
-            texts += std::to_string(value);
         });
+        // The test's own formatting in its own mode.
+        texts += std::to_string(value);
         call([&] {
             effect.process(in.left.data() + 2000, in.right.data() + 2000, out.left.data() + 2000,
                            out.right.data() + 2000, 1000);
