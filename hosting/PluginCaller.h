@@ -1,7 +1,10 @@
-// How a host makes each call into a plug-in: directly here; a test host may
-// put its own floating-point mode in place around every call, or make the
-// call with the stack misaligned.
+// How a host makes each call into a plug-in, in any format: directly here;
+// a test host may put its own floating-point mode in place around every
+// call, or make the call with the stack misaligned.
 #pragma once
+
+#include <type_traits>
+#include <utility>
 
 class PluginCaller {
 public:
@@ -11,6 +14,26 @@ public:
     // Runs function() through call() and gives back what it returned.
     template <typename Function>
     auto operator()(Function function) -> decltype(function())
+    {
+        using Result = decltype(function());
+        if constexpr (std::is_void_v<Result>) {
+            call([](void* made) { (*static_cast<Function*>(made))(); }, &function);
+            return;
+        } else {
+            return resultOf(function);
+        }
+    }
+
+    // The caller that makes calls directly.
+    static PluginCaller& direct()
+    {
+        static PluginCaller caller;
+        return caller;
+    }
+
+private:
+    template <typename Function>
+    auto resultOf(Function& function) -> decltype(function())
     {
         using Result = decltype(function());
         struct Call {
@@ -23,13 +46,6 @@ public:
             }
         } made{function};
         call(Call::run, &made);
-        return made.result;
-    }
-
-    // The caller that makes calls directly.
-    static PluginCaller& direct()
-    {
-        static PluginCaller caller;
-        return caller;
+        return std::move(made.result);
     }
 };

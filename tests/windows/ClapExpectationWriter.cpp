@@ -5,9 +5,9 @@
 //     morvanta-windows-clap-expectations Morvanta.clap write FILE
 //     morvanta-windows-clap-expectations Morvanta.clap compare FILE
 #include "ClapScenario.h"
+#include "ExpectationFile.h"
 #include "Observations.h"
 
-#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -23,22 +23,5 @@ int main(int argc, char** argv)
         std::cerr << argv[1] << ": no clap_entry\n";
         return 1;
     }
-    if (mode == "write") {
-        std::ofstream file(argv[3], std::ios::binary);
-        seen.write(file);
-        file.close();
-        if (!file) {
-            std::cerr << argv[3] << ": cannot write\n";
-            return 1;
-        }
-        return 0;
-    }
-    std::ifstream file(argv[3], std::ios::binary);
-    Observations expected;
-    std::string error;
-    if (!file || !expected.read(file, error)) {
-        std::cerr << argv[3] << ": " << (file ? error : "cannot read") << '\n';
-        return 1;
-    }
-    return printResults(std::cout, compare(expected, seen)) == 0 ? 0 : 1;
+    return writeOrCompareExpectations(mode, argv[3], seen);
 }

@@ -10,7 +10,7 @@
 
 #include "Observations.h"
 
-#include "clap/PluginCaller.h"
+#include "PluginCaller.h"
 
 #include <string>
 

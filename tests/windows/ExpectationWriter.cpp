@@ -5,12 +5,12 @@
 //
 //     morvanta-windows-expectations PLUGIN.so write FILE
 //     morvanta-windows-expectations PLUGIN.so compare FILE
+#include "ExpectationFile.h"
 #include "Observations.h"
 #include "Scenario.h"
 
 #include "vst2/PluginLibrary.h"
 
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -36,23 +36,5 @@ int main(int argc, char** argv)
     }
 
     CallGuard noGuard;
-    if (mode == "write") {
-        std::ofstream file(argv[3], std::ios::binary);
-        runScenario(entry, noGuard).write(file);
-        file.close();
-        if (!file) {
-            std::cerr << argv[3] << ": cannot write\n";
-            return 1;
-        }
-        return 0;
-    }
-
-    std::ifstream file(argv[3], std::ios::binary);
-    Observations expected;
-    std::string error;
-    if (!file || !expected.read(file, error)) {
-        std::cerr << argv[3] << ": " << (file ? error : "cannot read") << '\n';
-        return 1;
-    }
-    return printResults(std::cout, compare(expected, runScenario(entry, noGuard))) == 0 ? 0 : 1;
+    return writeOrCompareExpectations(mode, argv[3], runScenario(entry, noGuard));
 }

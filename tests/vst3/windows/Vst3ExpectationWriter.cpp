@@ -3,9 +3,9 @@
 // against; "compare" runs it again and compares with a file.
 //
 //     morvanta-vst3-expectations BUNDLE.vst3 write|compare FILE
+#include "ExpectationFile.h"
 #include "Vst3Scenario.h"
 
-#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -21,23 +21,5 @@ int main(int argc, char** argv)
         std::cerr << argv[1] << ": " << module.error() << '\n';
         return 1;
     }
-    Vst3CallGuard noGuard;
-    if (mode == "write") {
-        std::ofstream file(argv[3], std::ios::binary);
-        runVst3Scenario(module, noGuard).write(file);
-        file.close();
-        if (!file) {
-            std::cerr << argv[3] << ": cannot write\n";
-            return 1;
-        }
-        return 0;
-    }
-    std::ifstream file(argv[3], std::ios::binary);
-    Observations expected;
-    std::string error;
-    if (!file || !expected.read(file, error)) {
-        std::cerr << argv[3] << ": " << (file ? error : "cannot read") << '\n';
-        return 1;
-    }
-    return printResults(std::cout, compare(expected, runVst3Scenario(module, noGuard))) == 0 ? 0 : 1;
+    return writeOrCompareExpectations(mode, argv[3], runVst3Scenario(module, PluginCaller::direct()));
 }

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 namespace {
@@ -49,7 +48,7 @@ std::string hexBytes(const std::vector<std::uint8_t>& bytes)
 
 class Scenario {
 public:
-    Scenario(const Vst3Module& module, Vst3CallGuard& guard) : module(module), guard(guard), id(firstClassId(module)) {}
+    Scenario(const Vst3Module& module, PluginCaller& caller) : module(module), caller(caller), id(firstClassId(module)) {}
 
     Observations run()
     {
@@ -68,15 +67,7 @@ private:
     template <typename Call>
     auto call(Call&& f)
     {
-        guard.before();
-        if constexpr (std::is_void_v<decltype(f())>) {
-            f();
-            guard.after();
-        } else {
-            auto result = f();
-            guard.after();
-            return result;
-        }
+        return caller(f);
     }
 
     // An instance made and released in the host's mode.
@@ -242,11 +233,11 @@ private:
     }
 
     const Vst3Module& module;
-    Vst3CallGuard& guard;
+    PluginCaller& caller;
     Uid id;
     Observations out;
 };
 
 } // namespace
 
-Observations runVst3Scenario(const Vst3Module& module, Vst3CallGuard& guard) { return Scenario(module, guard).run(); }
+Observations runVst3Scenario(const Vst3Module& module, PluginCaller& caller) { return Scenario(module, caller).run(); }

@@ -7,16 +7,10 @@
 #pragma once
 
 #include "Observations.h"
+#include "PluginCaller.h"
 #include "Vst3Module.h"
 
-// What the host does around each call into the effect: nothing here; the
-// Windows host sets its floating-point mode for the call and checks that
-// the effect left it so.
-class Vst3CallGuard {
-public:
-    virtual ~Vst3CallGuard() = default;
-    virtual void before() {}
-    virtual void after() {}
-};
-
-Observations runVst3Scenario(const Vst3Module& module, Vst3CallGuard& guard);
+// Every call into the module goes through caller: directly on Linux; the
+// Windows host makes it in a host's floating-point mode and checks that the
+// module left that mode so.
+Observations runVst3Scenario(const Vst3Module& module, PluginCaller& caller);
