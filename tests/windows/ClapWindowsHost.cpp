@@ -11,7 +11,6 @@
 //
 // prints a "pass:" or "FAIL:" line per check and exits 1 when any failed.
 #include "ClapScenario.h"
-#include "ExpectationFile.h"
 #include "HostModeCalls.h"
 #include "Observations.h"
 
@@ -35,17 +34,9 @@ private:
 int main(int argc, char** argv)
 {
     HostModeOptions options;
-    if (argc < 3 || !parseHostModeOptions(argc, argv, 3, options)) {
-        std::cerr << "usage: " << argv[0] << " Morvanta.clap EXPECTATIONS " << kHostModeUsage << "\n";
-        return 2;
-    }
     Observations expected;
-    std::string error;
-    if (!readExpectations(argv[2], expected, error)) {
-        printCheck(std::cout, "clap-expectations", false, error);
-        return 1;
-    }
-    reportUnhandledExceptions();
+    if (const int status = startHost(argc, argv, "Morvanta.clap", "clap-expectations", options, expected))
+        return status;
     HostModeCalls calls(options);
     HostModeCaller caller(calls);
     const Observations seen = runClapScenario(argv[1], caller);

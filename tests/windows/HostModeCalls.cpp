@@ -1,5 +1,6 @@
 #include "HostModeCalls.h"
 
+#include "ExpectationFile.h"
 #include "Observations.h"
 #if defined(__i386__)
 #include "MisalignedCall.h"
@@ -46,11 +47,10 @@ std::string hex(unsigned value)
     return buffer;
 }
 
-} // namespace
-
-bool parseHostModeOptions(int argc, char** argv, int first, HostModeOptions& options)
+// Reads the options from argv[first] on; false on anything else.
+bool parseOptions(int argc, char** argv, int first, HostModeOptions& options)
 {
-    if ((argc - first) % 2 != 0)
+    if (argc < first || (argc - first) % 2 != 0)
         return false;
     for (int i = first; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
@@ -69,7 +69,24 @@ bool parseHostModeOptions(int argc, char** argv, int first, HostModeOptions& opt
     return true;
 }
 
-void reportUnhandledExceptions() { SetUnhandledExceptionFilter(reportUnhandled); }
+} // namespace
+
+int startHost(int argc, char** argv, const char* fileName, const char* expectationsCheck, HostModeOptions& options,
+              Observations& expected)
+{
+    if (!parseOptions(argc, argv, 3, options)) {
+        std::cerr << "usage: " << argv[0] << " " << fileName
+                  << " EXPECTATIONS [--x87 CONTROLWORD] [--mxcsr VALUE] [--misalign BYTES]\n";
+        return 2;
+    }
+    std::string error;
+    if (!readExpectations(argv[2], expected, error)) {
+        printCheck(std::cout, expectationsCheck, false, error);
+        return 1;
+    }
+    SetUnhandledExceptionFilter(reportUnhandled);
+    return 0;
+}
 
 void HostModeCalls::enter()
 {

@@ -16,16 +16,18 @@ struct HostModeOptions {
     long misalign = -1; // bytes, 32-bit only
 };
 
-// The options as the hosts' usage lines show them.
-inline constexpr const char* kHostModeUsage = "[--x87 CONTROLWORD] [--mxcsr VALUE] [--misalign BYTES]";
+class Observations;
 
-// Reads the options from argv[first] on (hexadecimal values, the
-// misalignment in decimal); false on anything else.
-bool parseHostModeOptions(int argc, char** argv, int first, HostModeOptions& options);
-
-// An exception nobody handles (a floating-point trap in the plug-in, say)
-// ends the run as a failed check rather than with Wine's crash report.
-void reportUnhandledExceptions();
+// How every Windows test host starts: the command line
+// "HOST FILE EXPECTATIONS [--x87 CONTROLWORD] [--mxcsr VALUE] [--misalign BYTES]"
+// (hexadecimal values, the misalignment in decimal) read into options, the
+// expectations into expected, and from then on an exception nobody handles
+// (a floating-point trap in the plug-in, say) ends the run as a failed check
+// rather than with Wine's crash report. fileName names FILE in the usage
+// line, expectationsCheck the check that fails when the expectations cannot
+// be read. Returns 0 to go on, otherwise the exit status.
+int startHost(int argc, char** argv, const char* fileName, const char* expectationsCheck, HostModeOptions& options,
+              Observations& expected);
 
 class HostModeCalls {
 public:

@@ -10,7 +10,6 @@
 //     morvanta-windows-host PLUGIN.dll EXPECTATIONS [--x87 CONTROLWORD] [--mxcsr VALUE] [--misalign BYTES]
 //
 // prints a "pass:" or "FAIL:" line per check and exits 1 when any failed.
-#include "ExpectationFile.h"
 #include "HostModeCalls.h"
 #include "Observations.h"
 #include "Scenario.h"
@@ -40,18 +39,9 @@ private:
 int main(int argc, char** argv)
 {
     HostModeOptions options;
-    if (argc < 3 || !parseHostModeOptions(argc, argv, 3, options)) {
-        std::cerr << "usage: " << argv[0] << " PLUGIN.dll EXPECTATIONS " << kHostModeUsage << "\n";
-        return 2;
-    }
     Observations expected;
-    std::string error;
-    if (!readExpectations(argv[2], expected, error)) {
-        printCheck(std::cout, "expectations", false, error);
-        return 1;
-    }
-
-    reportUnhandledExceptions();
+    if (const int status = startHost(argc, argv, "PLUGIN.dll", "expectations", options, expected))
+        return status;
     std::unique_ptr<vst2::PluginLibrary> library;
     try {
         library = std::make_unique<vst2::PluginLibrary>(argv[1]);

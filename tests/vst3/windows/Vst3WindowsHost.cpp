@@ -10,7 +10,6 @@
 //     morvanta-vst3-windows-host BUNDLE.vst3 EXPECTATIONS [--x87 CONTROLWORD] [--mxcsr VALUE] [--misalign BYTES]
 //
 // prints a "pass:" or "FAIL:" line per check and exits 1 when any failed.
-#include "ExpectationFile.h"
 #include "HostModeCalls.h"
 #include "Vst3Scenario.h"
 
@@ -34,17 +33,9 @@ private:
 int main(int argc, char** argv)
 {
     HostModeOptions options;
-    if (argc < 3 || !parseHostModeOptions(argc, argv, 3, options)) {
-        std::cerr << "usage: " << argv[0] << " BUNDLE.vst3 EXPECTATIONS " << kHostModeUsage << "\n";
-        return 2;
-    }
     Observations expected;
-    std::string error;
-    if (!readExpectations(argv[2], expected, error)) {
-        printCheck(std::cout, "expectations", false, error);
-        return 1;
-    }
-    reportUnhandledExceptions();
+    if (const int status = startHost(argc, argv, "BUNDLE.vst3", "expectations", options, expected))
+        return status;
     HostModeCalls calls(options);
     HostModeCaller caller(calls);
     int failed = 0;
