@@ -17,20 +17,6 @@
 #include <iostream>
 #include <string>
 
-namespace {
-
-// Every call into the plug-in in the host's mode.
-class HostModeCaller : public PluginCaller {
-public:
-    explicit HostModeCaller(HostModeCalls& calls) : calls(calls) {}
-    void call(void (*function)(void*), void* context) override { calls.call(function, context); }
-
-private:
-    HostModeCalls& calls;
-};
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     HostModeOptions options;
@@ -38,8 +24,7 @@ int main(int argc, char** argv)
     if (const int status = startHost(argc, argv, "Morvanta.clap", "clap-expectations", options, expected))
         return status;
     HostModeCalls calls(options);
-    HostModeCaller caller(calls);
-    const Observations seen = runClapScenario(argv[1], caller);
+    const Observations seen = runClapScenario(argv[1], calls);
     int failed = calls.report(std::cout, "clap-host");
     failed += printResults(std::cout, compare(expected, seen));
     return failed == 0 ? 0 : 1;

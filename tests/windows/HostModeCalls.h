@@ -7,6 +7,8 @@
 // material is made the same on every run. Windows only.
 #pragma once
 
+#include "PluginCaller.h"
+
 #include <iosfwd>
 #include <string>
 
@@ -29,7 +31,8 @@ class Observations;
 int startHost(int argc, char** argv, const char* fileName, const char* expectationsCheck, HostModeOptions& options,
               Observations& expected);
 
-class HostModeCalls {
+// A PluginCaller, for the hosts that speak through one (VST3, CLAP).
+class HostModeCalls : public PluginCaller {
 public:
     explicit HostModeCalls(const HostModeOptions& options) : options(options) {}
 
@@ -41,7 +44,7 @@ public:
     // the mode the call left and gives the program its own back.
     void leave();
 
-    void call(void (*function)(void*), void* context)
+    void call(void (*function)(void*), void* context) override
     {
         enter();
         invoke(function, context);

@@ -16,20 +16,6 @@
 #include <iostream>
 #include <string>
 
-namespace {
-
-// Every call into the module in the host's mode.
-class HostModeCaller : public PluginCaller {
-public:
-    explicit HostModeCaller(HostModeCalls& calls) : calls(calls) {}
-    void call(void (*function)(void*), void* context) override { calls.call(function, context); }
-
-private:
-    HostModeCalls& calls;
-};
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     HostModeOptions options;
@@ -37,14 +23,13 @@ int main(int argc, char** argv)
     if (const int status = startHost(argc, argv, "BUNDLE.vst3", "expectations", options, expected))
         return status;
     HostModeCalls calls(options);
-    HostModeCaller caller(calls);
     int failed = 0;
     {
         const Vst3Module module(argv[1]);
         failed += printCheck(std::cout, "vst3-load", module.loaded(),
                              module.loaded() ? Vst3Module::binaryPath(argv[1]) : module.error());
         if (module.loaded()) {
-            const Observations seen = runVst3Scenario(module, caller);
+            const Observations seen = runVst3Scenario(module, calls);
             failed += calls.report(std::cout, "vst3-host");
             failed += printResults(std::cout, compare(expected, seen));
         }
