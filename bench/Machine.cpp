@@ -55,20 +55,6 @@ std::string processorName()
     return model.empty() ? "unknown processor" : model;
 }
 
-double clockGigahertz()
-{
-    constexpr unsigned long kIterations = 1ul << 23;
-    double best = 0.0;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        unsigned long x = 0;
-        const auto start = Clock::now();
-        for (unsigned long i = 0; i < kIterations; ++i)
-            __asm__ volatile("add %0, %0, #1\n\tadd %0, %0, #1\n\tadd %0, %0, #1\n\tadd %0, %0, #1" : "+r"(x));
-        const double seconds = secondsSince(start);
-        best = std::max(best, 4.0 * static_cast<double>(kIterations) / seconds / 1e9);
-    }
-    return best;
-}
 #else
 std::string processorName()
 {
@@ -95,6 +81,7 @@ std::string processorName()
     }
     return brand;
 }
+#endif
 
 double clockGigahertz()
 {
@@ -104,13 +91,16 @@ double clockGigahertz()
         unsigned long x = 0;
         const auto start = Clock::now();
         for (unsigned long i = 0; i < kIterations; ++i)
+#if defined(__aarch64__)
+            __asm__ volatile("add %0, %0, #1\n\tadd %0, %0, #1\n\tadd %0, %0, #1\n\tadd %0, %0, #1" : "+r"(x));
+#else
             __asm__ volatile("add $1, %0\n\tadd $1, %0\n\tadd $1, %0\n\tadd $1, %0" : "+r"(x));
+#endif
         const double seconds = secondsSince(start);
         best = std::max(best, 4.0 * static_cast<double>(kIterations) / seconds / 1e9);
     }
     return best;
 }
-#endif
 
 #if defined(_WIN32)
 std::vector<int> allowedCpus()

@@ -61,15 +61,27 @@ tresult PluginFactory::getFactoryInfo(PFactoryInfo* info)
 
 int32 PluginFactory::countClasses() { return 1; }
 
-tresult PluginFactory::getClassInfo(int32 index, PClassInfo* info)
+namespace {
+
+// The fields every class description has: cleared, then ID, cardinality,
+// category and name.
+template <typename Info>
+void describeClass(Info* info)
 {
-    if (!info || index != 0)
-        return kInvalidArgument;
     std::memset(info, 0, sizeof *info);
     std::memcpy(info->cid, kMorvantaClassId.bytes, sizeof info->cid);
     info->cardinality = kManyInstances;
     copyText(info->category, kCategory);
     copyText(info->name, kName);
+}
+
+} // namespace
+
+tresult PluginFactory::getClassInfo(int32 index, PClassInfo* info)
+{
+    if (!info || index != 0)
+        return kInvalidArgument;
+    describeClass(info);
     return kResultOk;
 }
 
@@ -77,11 +89,7 @@ tresult PluginFactory::getClassInfo2(int32 index, PClassInfo2* info)
 {
     if (!info || index != 0)
         return kInvalidArgument;
-    std::memset(info, 0, sizeof *info);
-    std::memcpy(info->cid, kMorvantaClassId.bytes, sizeof info->cid);
-    info->cardinality = kManyInstances;
-    copyText(info->category, kCategory);
-    copyText(info->name, kName);
+    describeClass(info);
     // Not distributable: the processor and the controller are one object.
     info->classFlags = 0;
     copyText(info->subCategories, kSubCategories);
