@@ -209,7 +209,10 @@ void MorvantaClapPlugin::runPiece(const Channels& channels, std::uint32_t start,
             in[c] = out[c];
         }
     }
-    engine.process(true, in, out, static_cast<int>(frames), {changes, static_cast<std::size_t>(count)});
+    // A piece after the block's first goes on with the engine's call: it
+    // either follows a cut made only for the buffers or for int, or starts
+    // with a change at its first frame, which ends the call there anyway.
+    engine.process(true, in, out, static_cast<int>(frames), {changes, static_cast<std::size_t>(count)}, start > 0);
     for (int c = 0; c < 2 && frames > 0; ++c) {
         if (!channels.out32[c] && channels.out64[c])
             for (std::uint32_t i = 0; i < frames; ++i)

@@ -32,7 +32,9 @@ bool CLAP_CALL audioPortInfo(const clap::Plugin*, std::uint32_t index, bool isIn
     std::memset(info, 0, sizeof *info);
     info->id = 0;
     copyText(info->name, isInput ? "Input" : "Output");
-    info->flags = clap::kAudioPortIsMain;
+    // 64-bit buffers are converted to and from floats exactly; floats stay
+    // what the effect prefers.
+    info->flags = clap::kAudioPortIsMain | clap::kAudioPortSupports64Bits;
     info->channel_count = 2;
     info->port_type = clap::kPortStereo;
     info->in_place_pair = 0; // the other side's port, also id 0

@@ -52,24 +52,28 @@ float saturate(float y)
 }
 
 void ChannelProcessor::processBlock(bool replacing, const float* input, float* output, int count,
-                                    const ProgramRecord& record, float sampleRate) noexcept
+                                    const ProgramRecord& record, float sampleRate, std::int64_t callFrames) noexcept
 {
     if (oversamplingOn(record.value(kOversample)))
-        processOversampled(replacing, input, output, count, record, sampleRate);
+        processOversampled(replacing, input, output, count, record, sampleRate, callFrames);
     else if (replacing)
-        runCore<Store::replace>(input, output, count, record, sampleRate);
+        runCore<Store::replace>(input, output, count, record, sampleRate, callFrames > 0);
     else
-        runCore<Store::add>(input, output, count, record, sampleRate);
+        runCore<Store::add>(input, output, count, record, sampleRate, callFrames > 0);
 }
 
 // Chunk by chunk, so that a chunk whose output overlaps its input is first
-// read whole, as if it were upsampled before any of it is decimated.
+// read whole, as if it were upsampled before any of it is decimated. The
+// chunks count from the start of the call, so a piece that continues one
+// first finishes the chunk the piece before it began.
 void ChannelProcessor::processOversampled(bool replacing, const float* input, float* output, int count,
-                                          const ProgramRecord& record, float sampleRate) noexcept
+                                          const ProgramRecord& record, float sampleRate,
+                                          std::int64_t callFrames) noexcept
 {
     ChannelProcessor* const channels[1] = {this};
+    int chunkDone = static_cast<int>(callFrames % kMaxChunk);
     while (count > 0) {
-        const int n = count < kMaxChunk ? count : kMaxChunk;
+        const int n = count < kMaxChunk - chunkDone ? count : kMaxChunk - chunkDone;
         const float* chunk = input;
         if (overwritesLaterInput(input, output, n)) {
             std::memmove(chunkInput.data(), input, static_cast<std::size_t>(n) * sizeof(float));
@@ -78,9 +82,12 @@ void ChannelProcessor::processOversampled(bool replacing, const float* input, fl
         const float* const inputs[1] = {chunk};
         float* const outputs[1] = {output};
         if (replacing)
-            runOversampledLanes<ScalarLane, Store::replace>(channels, inputs, outputs, n, record, sampleRate);
+            runOversampledLanes<ScalarLane, Store::replace>(channels, inputs, outputs, n, record, sampleRate,
+                                                            chunkDone);
         else
-            runOversampledLanes<ScalarLane, Store::add>(channels, inputs, outputs, n, record, sampleRate);
+            runOversampledLanes<ScalarLane, Store::add>(channels, inputs, outputs, n, record, sampleRate,
+                                                        chunkDone);
+        chunkDone = 0;
         input += n;
         output += n;
         count -= n;
@@ -89,7 +96,7 @@ void ChannelProcessor::processOversampled(bool replacing, const float* input, fl
 
 template <ChannelProcessor::Store store>
 void ChannelProcessor::runCore(const float* input, float* output, int count, const ProgramRecord& record,
-                               float rate) noexcept
+                               float rate, bool continues) noexcept
 {
     ChannelProcessor* const channels[1] = {this};
     const float* const inputs[1] = {input};
@@ -97,15 +104,16 @@ void ChannelProcessor::runCore(const float* input, float* output, int count, con
     // The pipelined loop reads a few samples ahead of what it writes; an
     // output that overwrites input still to be read takes the plain loop.
     if (overwritesLaterInput(input, output, count))
-        runCoreLanes<ScalarLane, store, CoreLoop::sampleBySample>(channels, inputs, outputs, count, record, rate);
+        runCoreLanes<ScalarLane, store, CoreLoop::sampleBySample>(channels, inputs, outputs, count, record, rate,
+                                                                  continues);
     else
-        runCoreLanes<ScalarLane, store>(channels, inputs, outputs, count, record, rate);
+        runCoreLanes<ScalarLane, store>(channels, inputs, outputs, count, record, rate, continues);
 }
 
 template void ChannelProcessor::runCore<ChannelProcessor::Store::replace>(const float*, float*, int,
-                                                                          const ProgramRecord&, float) noexcept;
+                                                                          const ProgramRecord&, float, bool) noexcept;
 template void ChannelProcessor::runCore<ChannelProcessor::Store::add>(const float*, float*, int,
-                                                                      const ProgramRecord&, float) noexcept;
+                                                                      const ProgramRecord&, float, bool) noexcept;
 
 void ChannelProcessor::reset() noexcept
 {

@@ -11,6 +11,7 @@
 #include "Upsampler.h"
 
 #include <array>
+#include <cstdint>
 #include <limits>
 
 // On cache lines of its own, so that the processors of instances that run
@@ -26,13 +27,20 @@ public:
     // Reads the oversampling switch once and runs the block at the host rate
     // or oversampled. output may be input. replacing overwrites output,
     // otherwise the results are added to it.
+    //
+    // A caller that hands one processing call over in pieces gives each
+    // piece after the first the frames the call has run before it
+    // (callFrames); the pieces then give the bits of the call made at once.
+    // 0 starts a call.
     void processBlock(bool replacing, const float* input, float* output, int count, const ProgramRecord& record,
-                      float sampleRate) noexcept;
+                      float sampleRate, std::int64_t callFrames = 0) noexcept;
 
     // The core over count samples taken at rate; the parameters and the rate
-    // are read once, at the start.
+    // are read once, at the start, and the LFO phase wrapped unless the run
+    // continues a call (continues).
     template <Store store>
-    void runCore(const float* input, float* output, int count, const ProgramRecord& record, float rate) noexcept;
+    void runCore(const float* input, float* output, int count, const ProgramRecord& record, float rate,
+                 bool continues = false) noexcept;
 
     // Clears the envelope, smoother and DC tracker; the LFO, its update grid,
     // the ramp and the oversampling state go on.
@@ -54,7 +62,7 @@ public:
 
 private:
     void processOversampled(bool replacing, const float* input, float* output, int count,
-                            const ProgramRecord& record, float sampleRate) noexcept;
+                            const ProgramRecord& record, float sampleRate, std::int64_t callFrames) noexcept;
 };
 
 // Brings a phase above pi back into (pi - 10 pi, pi] by whole steps of 10 pi;

@@ -134,12 +134,13 @@ struct CoreConstants {
 template <class L>
 class LfoWeights {
 public:
-    // Wraps each channel's phase, as every run of the core starts with.
-    LfoWeights(Channels<L> channels, const CoreConstants<L>& k)
+    // Wraps each channel's phase, as every run of the core starts with,
+    // unless the run continues one that has wrapped it already.
+    LfoWeights(Channels<L> channels, const CoreConstants<L>& k, bool wrap = true)
         : channels(channels), increment(k.increment), depth(k.depth), offset(k.offset)
     {
         for (int l = 0; l < L::kWidth; ++l)
-            phase[l] = wrapPhase(channels[l]->lfoPhase);
+            phase[l] = wrap ? wrapPhase(channels[l]->lfoPhase) : channels[l]->lfoPhase;
     }
 
     void store() const
@@ -371,14 +372,15 @@ bool tinyStates(const CoreState<L>& s)
     return L::anyTiny(s.smoothed, s.dc2);
 }
 
-// The core over count samples at rate.
+// The core over count samples at rate; a run that continues one handed on
+// in pieces (continues) leaves the phase as that one left it.
 template <class L, ChannelProcessor::Store store, CoreLoop loop = CoreLoop::pipelined>
 void runCoreLanes(Channels<L> channels, const float* const* inputs, float* const* outputs, int count,
-                  const ProgramRecord& record, float rate) noexcept
+                  const ProgramRecord& record, float rate, bool continues = false) noexcept
 {
     CoreState<L> s(channels);
     const CoreConstants<L> k(channels, record, rate);
-    LfoWeights<L> lfo(channels, k);
+    LfoWeights<L> lfo(channels, k, !continues);
     if (tinyStates(s)) {
         CorePipeline<L, true> pipe{s, lfo, k};
         runCorePipeline<L, true, store, loop>(pipe, inputs, outputs, count);
@@ -430,10 +432,12 @@ private:
 // rate4 and are decimated back into one output sample. Sub-sample m is
 // stepped up one step before the core takes it and decimated one step after
 // the core gives it, so the upsampler and decimator also work beside the core.
+// A chunk that goes on with one begun by an earlier piece of the same call
+// (wrap false) leaves the phase as that one left it.
 template <class L, bool tiny, ChannelProcessor::Store store>
 void runOversampledChunk(Channels<L> channels, CoreState<L>& s, OversamplingState<L>& o,
                          const float* const* inputs, float* const* outputs, int n, const ProgramRecord& record,
-                         float rate4) noexcept
+                         float rate4, bool wrap) noexcept
 {
     using Double = typename L::Double;
     using Float = typename L::Float;
@@ -444,7 +448,7 @@ void runOversampledChunk(Channels<L> channels, CoreState<L>& s, OversamplingStat
     const Double quarter = L::all(1.0 / kFactor);
 
     const CoreConstants<L> k(channels, record, rate4);
-    LfoWeights<L> lfo(channels, k);
+    LfoWeights<L> lfo(channels, k, wrap);
     const int subs = kFactor * n;
     CorePipeline<L, tiny> pipe{s, lfo, k};
 
@@ -494,18 +498,22 @@ void runOversampledChunk(Channels<L> channels, CoreState<L>& s, OversamplingStat
 }
 
 // Four times oversampled, in chunks of at most kMaxChunk samples; the core's
-// raw values are read at the start of every chunk.
+// raw values are read at the start of every chunk. A run that continues a
+// call handed on in pieces, chunkDone samples into one of its chunks, first
+// finishes that chunk.
 template <class L, ChannelProcessor::Store store>
 void runOversampledLanes(Channels<L> channels, const float* const* inputs, float* const* outputs, int count,
-                         const ProgramRecord& record, float sampleRate) noexcept
+                         const ProgramRecord& record, float sampleRate, int chunkDone = 0) noexcept
 {
     if (count <= 0)
         return;
     const float rate4 = static_cast<float>(static_cast<double>(sampleRate) * ChannelProcessor::kOversampling);
     CoreState<L> s(channels);
     OversamplingState<L> o(channels);
-    for (int start = 0; start < count; start += ChannelProcessor::kMaxChunk) {
-        const int n = count - start < ChannelProcessor::kMaxChunk ? count - start : ChannelProcessor::kMaxChunk;
+    for (int start = 0, n = 0; start < count; start += n) {
+        const int room = start == 0 ? ChannelProcessor::kMaxChunk - chunkDone : ChannelProcessor::kMaxChunk;
+        const bool wrap = start > 0 || chunkDone == 0;
+        n = count - start < room ? count - start : room;
         const float* chunkInputs[L::kWidth];
         float* chunkOutputs[L::kWidth];
         for (int l = 0; l < L::kWidth; ++l) {
@@ -513,9 +521,10 @@ void runOversampledLanes(Channels<L> channels, const float* const* inputs, float
             chunkOutputs[l] = outputs[l] + start;
         }
         if (tinyStates(s))
-            runOversampledChunk<L, true, store>(channels, s, o, chunkInputs, chunkOutputs, n, record, rate4);
+            runOversampledChunk<L, true, store>(channels, s, o, chunkInputs, chunkOutputs, n, record, rate4, wrap);
         else
-            runOversampledChunk<L, false, store>(channels, s, o, chunkInputs, chunkOutputs, n, record, rate4);
+            runOversampledChunk<L, false, store>(channels, s, o, chunkInputs, chunkOutputs, n, record, rate4,
+                                                 wrap);
     }
     s.store(channels);
     o.store(channels);

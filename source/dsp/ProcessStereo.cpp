@@ -29,37 +29,40 @@ bool lanesAreIndependent(const float* const inputs[2], float* const outputs[2], 
 
 template <class Lane>
 void processLanes(Channels<Lane> channels, bool replacing, const float* const* inputs, float* const* outputs,
-                  int count, const ProgramRecord& record, float sampleRate) noexcept
+                  int count, const ProgramRecord& record, float sampleRate, std::int64_t callFrames) noexcept
 {
     using Store = ChannelProcessor::Store;
     if (oversamplingOn(record.value(kOversample))) {
+        const int chunkDone = static_cast<int>(callFrames % ChannelProcessor::kMaxChunk);
         if (replacing)
-            runOversampledLanes<Lane, Store::replace>(channels, inputs, outputs, count, record, sampleRate);
+            runOversampledLanes<Lane, Store::replace>(channels, inputs, outputs, count, record, sampleRate,
+                                                      chunkDone);
         else
-            runOversampledLanes<Lane, Store::add>(channels, inputs, outputs, count, record, sampleRate);
+            runOversampledLanes<Lane, Store::add>(channels, inputs, outputs, count, record, sampleRate, chunkDone);
     } else if (replacing) {
-        runCoreLanes<Lane, Store::replace>(channels, inputs, outputs, count, record, sampleRate);
+        runCoreLanes<Lane, Store::replace>(channels, inputs, outputs, count, record, sampleRate, callFrames > 0);
     } else {
-        runCoreLanes<Lane, Store::add>(channels, inputs, outputs, count, record, sampleRate);
+        runCoreLanes<Lane, Store::add>(channels, inputs, outputs, count, record, sampleRate, callFrames > 0);
     }
 }
 
 } // namespace
 
 void processStereo(ChannelProcessor& left, ChannelProcessor& right, bool replacing, const float* const inputs[2],
-                   float* const outputs[2], int count, const ProgramRecord& record, float sampleRate) noexcept
+                   float* const outputs[2], int count, const ProgramRecord& record, float sampleRate,
+                   std::int64_t callFrames) noexcept
 {
     const bool bothChannels = inputs[0] && outputs[0] && inputs[1] && outputs[1];
     if (bothChannels && left.updateCountdown == right.updateCountdown && count > 0 &&
         lanesAreIndependent(inputs, outputs, count)) {
         ChannelProcessor* const channels[2] = {&left, &right};
-        processLanes<PairLane>(channels, replacing, inputs, outputs, count, record, sampleRate);
+        processLanes<PairLane>(channels, replacing, inputs, outputs, count, record, sampleRate, callFrames);
         return;
     }
     ChannelProcessor* const processors[2] = {&left, &right};
     for (int channel = 0; channel < 2; ++channel) {
         if (inputs[channel] && outputs[channel])
             processors[channel]->processBlock(replacing, inputs[channel], outputs[channel], count, record,
-                                              sampleRate);
+                                              sampleRate, callFrames);
     }
 }

@@ -12,6 +12,7 @@
 #include "ProgramRecord.h"
 
 #include <atomic>
+#include <cstdint>
 #include <span>
 
 // A parameter's new raw value from frame offset of a block on.
@@ -63,15 +64,39 @@ public:
     //
     // Runs in the IEEE default floating-point mode whatever the caller's
     // mode is, and gives the caller's mode back.
+    //
+    // A caller that cuts one block of its host's into pieces (to convert
+    // its samples through a buffer, or to keep a count in int) passes
+    // continuesCall for every piece after the first, with the changes that
+    // fall in that piece: the pieces then give the bits that the block run
+    // by one call gives.
     void process(bool replacing, const float* const inputs[2], float* const outputs[2], int count,
+                 std::span<const ParameterChange> changes = {}, bool continuesCall = false) noexcept;
+
+    // The same for 64-bit samples, replacing: each input sample is rounded to
+    // a float, and each output sample is the float result widened, so the
+    // output is bit for bit the widened output of the float call on the
+    // rounded input. In place or apart; a channel with either pointer null is
+    // left alone. Converts through buffers of its own, in pieces of
+    // kConversionFrames; allocates nothing.
+    void process(const double* const inputs[2], double* const outputs[2], int count,
                  std::span<const ParameterChange> changes = {}) noexcept;
+
+    static constexpr int kConversionFrames = 256;
 
 private:
     void processPiece(bool replacing, const float* const inputs[2], float* const outputs[2], int start,
-                      int count) noexcept;
+                      int count, std::int64_t pieceCallFrames) noexcept;
+    void processConverted(const double* const inputs[2], double* const outputs[2], int start, int count,
+                          std::span<const ParameterChange> changes, bool continuesCall) noexcept;
 
     ChannelProcessor left;
     ChannelProcessor right;
     ProgramRecord record;
     std::atomic<float> rate{kDefaultSampleRate};
+    // The frames the last call has run since it started or since its last
+    // change: where a piece that continues it starts.
+    std::int64_t callFrames = 0;
+    static constexpr int kConversionChanges = 64;
+    float conversion[2][kConversionFrames] = {};
 };

@@ -44,11 +44,12 @@ void MorvantaPlugin::run(std::uint32_t count) noexcept
     readControls();
     const float* in[2] = {inputs[0], inputs[1]};
     float* out[2] = {outputs[0], outputs[1]};
-    // The engine counts in int; a longer run goes in pieces.
+    // The engine counts in int; a longer run goes in pieces, which continue
+    // one call.
     constexpr std::uint32_t kLongestCall = std::numeric_limits<int>::max();
-    for (;;) {
+    for (bool continuesCall = false;; continuesCall = true) {
         const std::uint32_t n = std::min(count, kLongestCall);
-        engine.process(true, in, out, static_cast<int>(n));
+        engine.process(true, in, out, static_cast<int>(n), {}, continuesCall);
         count -= n;
         if (count == 0)
             return;

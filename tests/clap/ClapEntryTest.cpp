@@ -115,7 +115,7 @@ TEST(ClapEntry, AudioPortsOneMainStereoPairInPlace)
         ASSERT_TRUE(ports->get(plugin->record(), 0, input, &info));
         EXPECT_EQ(info.id, 0u);
         EXPECT_STREQ(info.name, input ? "Input" : "Output");
-        EXPECT_EQ(info.flags, clap::kAudioPortIsMain);
+        EXPECT_EQ(info.flags, clap::kAudioPortIsMain | clap::kAudioPortSupports64Bits);
         EXPECT_EQ(info.channel_count, 2u);
         EXPECT_STREQ(info.port_type, "stereo");
         EXPECT_EQ(info.in_place_pair, 0u);
