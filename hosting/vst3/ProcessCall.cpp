@@ -38,6 +38,22 @@ vst3::ProcessData& ProcessCall::prepare(const float* const inputs[2], float* con
     return data;
 }
 
+vst3::ProcessData& ProcessCall::prepare(const double* const inputs[2], double* const outputs[2],
+                                        vst3::int32 numSamples, vst3::IParameterChanges* changes, vst3::int32 mode)
+{
+    const float* const none[2] = {};
+    float* const noOutputs[2] = {};
+    prepare(none, noOutputs, numSamples, changes, mode);
+    for (int c = 0; c < 2; ++c) {
+        inputChannels64[c] = const_cast<double*>(inputs[c]);
+        outputChannels64[c] = outputs[c];
+    }
+    inputBus.channelBuffers64 = inputChannels64;
+    outputBus.channelBuffers64 = outputChannels64;
+    data.symbolicSampleSize = vst3::kSample64;
+    return data;
+}
+
 vst3::ProcessData& ProcessCall::prepareWithoutBuses(vst3::int32 numSamples, vst3::IParameterChanges* changes)
 {
     const float* const none[2] = {};

@@ -17,6 +17,9 @@ public:
     // null), in this mode; changes may be null, as some hosts send it.
     vst3::ProcessData& prepare(const float* const inputs[2], float* const outputs[2], vst3::int32 numSamples,
                                vst3::IParameterChanges* changes = nullptr, vst3::int32 mode = vst3::kRealtime);
+    // The same with 64-bit samples (symbolicSampleSize kSample64).
+    vst3::ProcessData& prepare(const double* const inputs[2], double* const outputs[2], vst3::int32 numSamples,
+                               vst3::IParameterChanges* changes = nullptr, vst3::int32 mode = vst3::kRealtime);
     // The same with no buses at all (numInputs and numOutputs 0, no arrays),
     // as hosts send a call that only carries parameter changes.
     vst3::ProcessData& prepareWithoutBuses(vst3::int32 numSamples, vst3::IParameterChanges* changes);
@@ -29,6 +32,8 @@ public:
     vst3::AudioBusBuffers outputBus{};
     float* inputChannels[2] = {};
     float* outputChannels[2] = {};
+    double* inputChannels64[2] = {};
+    double* outputChannels64[2] = {};
     vst3::ProcessContext context{};
     EventList inputEvents;
     EventList outputEvents;

@@ -34,6 +34,15 @@ float* channel(const AudioBusBuffers* buses, int32 count, int32 c)
     return buses[0].channelBuffers32[c];
 }
 
+double* channel64(const AudioBusBuffers* buses, int32 count, int32 c)
+{
+    if (!buses || count < 1 || buses[0].numChannels <= c || !buses[0].channelBuffers64)
+        return nullptr;
+    return buses[0].channelBuffers64[c];
+}
+
+bool isSampleSize(int32 symbolicSampleSize) { return symbolicSampleSize == kSample32 || symbolicSampleSize == kSample64; }
+
 } // namespace
 
 MorvantaVst3* MorvantaVst3::create() noexcept { return new (std::nothrow) MorvantaVst3; }
@@ -169,7 +178,7 @@ tresult MorvantaVst3::getBusArrangement(BusDirection direction, int32 index, Spe
 
 tresult MorvantaVst3::canProcessSampleSize(int32 symbolicSampleSize)
 {
-    return symbolicSampleSize == kSample32 ? kResultTrue : kResultFalse;
+    return isSampleSize(symbolicSampleSize) ? kResultTrue : kResultFalse;
 }
 
 uint32 MorvantaVst3::getLatencySamples() { return 0; }
@@ -178,7 +187,7 @@ tresult MorvantaVst3::setupProcessing(ProcessSetup* setup)
 {
     if (!setup)
         return kInvalidArgument;
-    if (setup->symbolicSampleSize != kSample32)
+    if (!isSampleSize(setup->symbolicSampleSize))
         return kResultFalse;
     // The engine counts the rate in float; the conversion rounds in the
     // pinned mode, and a rate no float holds is refused there.
@@ -205,10 +214,21 @@ tresult MorvantaVst3::process(ProcessData* data)
     if (data->outputs)
         for (int32 i = 0; i < data->numOutputs; ++i)
             data->outputs[i].silenceFlags = 0;
-    // With 64-bit samples (which setupProcessing refuses) or no samples, only
-    // the parameter changes apply.
-    const bool floats = data->symbolicSampleSize == kSample32;
-    const int count = floats && data->numSamples > 0 ? data->numSamples : 0;
+    // With a sample size that is neither or no samples, only the parameter
+    // changes apply. 64-bit samples are rounded to floats, processed and
+    // widened back by the engine, in pieces through buffers of its own.
+    const bool known = isSampleSize(data->symbolicSampleSize);
+    const int count = known && data->numSamples > 0 ? data->numSamples : 0;
+    if (data->symbolicSampleSize == kSample64) {
+        const double* inputs[kChannels] = {};
+        double* outputs[kChannels] = {};
+        for (int32 c = 0; c < kChannels && count > 0; ++c) {
+            inputs[c] = channel64(data->inputs, data->numInputs, c);
+            outputs[c] = channel64(data->outputs, data->numOutputs, c);
+        }
+        QueuedChanges::process(engine, data->inputParameterChanges, inputs, outputs, count);
+        return kResultOk;
+    }
     const float* inputs[kChannels] = {};
     float* outputs[kChannels] = {};
     if (count > 0) {
@@ -218,7 +238,7 @@ tresult MorvantaVst3::process(ProcessData* data)
         }
     }
     QueuedChanges::process(engine, data->inputParameterChanges, inputs, outputs, count);
-    return floats ? kResultOk : kInvalidArgument;
+    return known ? kResultOk : kInvalidArgument;
 }
 
 // As the VST 2.x effect reports: no tail.

@@ -33,21 +33,35 @@ struct Cursor {
 };
 
 // The channel pointers from frame start on; a null pointer stays null.
+template <class Sample>
 struct Piece {
-    const float* in[2];
-    float* out[2];
+    const Sample* in[2];
+    Sample* out[2];
 
-    Piece(const float* const inputs[2], float* const outputs[2], int start)
+    Piece(const Sample* const inputs[2], Sample* const outputs[2], int start)
         : in{inputs[0] ? inputs[0] + start : nullptr, inputs[1] ? inputs[1] + start : nullptr},
           out{outputs[0] ? outputs[0] + start : nullptr, outputs[1] ? outputs[1] + start : nullptr}
     {
     }
 };
 
+void run(StereoEngine& engine, const float* const inputs[2], float* const outputs[2], int count,
+         std::span<const ParameterChange> changes = {}) noexcept
+{
+    engine.process(true, inputs, outputs, count, changes);
+}
+
+void run(StereoEngine& engine, const double* const inputs[2], double* const outputs[2], int count,
+         std::span<const ParameterChange> changes = {}) noexcept
+{
+    engine.process(inputs, outputs, count, changes);
+}
+
 } // namespace
 
-void QueuedChanges::process(StereoEngine& engine, vst3::IParameterChanges* changes, const float* const inputs[2],
-                            float* const outputs[2], int count) noexcept
+template <class Sample>
+void QueuedChanges::process(StereoEngine& engine, vst3::IParameterChanges* changes, const Sample* const inputs[2],
+                            Sample* const outputs[2], int count) noexcept
 {
     Cursor cursors[kMaxQueues];
     int live = 0;
@@ -65,7 +79,7 @@ void QueuedChanges::process(StereoEngine& engine, vst3::IParameterChanges* chang
             ++live;
     }
     if (live == 0) {
-        engine.process(true, inputs, outputs, count);
+        run(engine, inputs, outputs, count);
         return;
     }
 
@@ -81,8 +95,8 @@ void QueuedChanges::process(StereoEngine& engine, vst3::IParameterChanges* chang
         Cursor& cursor = cursors[next];
         const int at = std::max(cursor.offset, last);
         if (size == kBatch) {
-            const Piece piece(inputs, outputs, start);
-            engine.process(true, piece.in, piece.out, at - start, {batch, static_cast<std::size_t>(size)});
+            const Piece<Sample> piece(inputs, outputs, start);
+            run(engine, piece.in, piece.out, at - start, {batch, static_cast<std::size_t>(size)});
             start = at;
             size = 0;
         }
@@ -95,6 +109,11 @@ void QueuedChanges::process(StereoEngine& engine, vst3::IParameterChanges* chang
             --live;
         }
     }
-    const Piece piece(inputs, outputs, start);
-    engine.process(true, piece.in, piece.out, count - start, {batch, static_cast<std::size_t>(size)});
+    const Piece<Sample> piece(inputs, outputs, start);
+    run(engine, piece.in, piece.out, count - start, {batch, static_cast<std::size_t>(size)});
 }
+
+template void QueuedChanges::process<float>(StereoEngine&, vst3::IParameterChanges*, const float* const[2],
+                                            float* const[2], int) noexcept;
+template void QueuedChanges::process<double>(StereoEngine&, vst3::IParameterChanges*, const double* const[2],
+                                             double* const[2], int) noexcept;

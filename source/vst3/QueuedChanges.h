@@ -17,12 +17,14 @@
 // by rawFromNormalized (the caller pins the floating-point mode); queues for
 // an ID that is no parameter, and points a queue does not deliver, are left
 // out, and of more than kMaxQueues queues for parameters (a host that sends
-// an ID twice) the rest. changes may be null. Allocates nothing.
+// an ID twice) the rest. changes may be null. Allocates nothing. Sample is
+// float or double (which the engine converts exactly).
 class QueuedChanges {
 public:
     static constexpr int kMaxQueues = 16;
     static constexpr int kBatch = 64;
 
-    static void process(StereoEngine& engine, vst3::IParameterChanges* changes, const float* const inputs[2],
-                        float* const outputs[2], int count) noexcept;
+    template <class Sample>
+    static void process(StereoEngine& engine, vst3::IParameterChanges* changes, const Sample* const inputs[2],
+                        Sample* const outputs[2], int count) noexcept;
 };

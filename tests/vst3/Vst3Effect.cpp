@@ -33,9 +33,9 @@ Vst3Effect::~Vst3Effect()
     component()->terminate();
 }
 
-vst3::tresult Vst3Effect::start(double rate, vst3::int32 mode)
+vst3::tresult Vst3Effect::start(double rate, vst3::int32 mode, vst3::int32 sampleSize)
 {
-    vst3::ProcessSetup setup{mode, vst3::kSample32, 4096, rate};
+    vst3::ProcessSetup setup{mode, sampleSize, 4096, rate};
     const vst3::tresult result = processor()->setupProcessing(&setup);
     component()->activateBus(vst3::kAudio, vst3::kInput, 0, 1);
     component()->activateBus(vst3::kAudio, vst3::kOutput, 0, 1);
@@ -51,6 +51,15 @@ vst3::tresult Vst3Effect::process(const float* const inputs[2], float* const out
                                   vst3::IParameterChanges* changes, vst3::int32 mode)
 {
     vst3::ProcessData& data = call.prepare(inputs, outputs, frames, changes, mode);
+    const vst3::tresult result = processor()->process(&data);
+    call.advance();
+    return result;
+}
+
+vst3::tresult Vst3Effect::process(const double* const inputs[2], double* const outputs[2], int frames,
+                                  vst3::IParameterChanges* changes)
+{
+    vst3::ProcessData& data = call.prepare(inputs, outputs, frames, changes);
     const vst3::tresult result = processor()->process(&data);
     call.advance();
     return result;

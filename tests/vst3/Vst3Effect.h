@@ -35,13 +35,17 @@ public:
 
     bool created() const { return instance.created(); }
 
-    // setupProcessing at this rate, the buses, setActive(1), setProcessing(1);
-    // the result of setupProcessing.
-    vst3::tresult start(double rate = 44100.0, vst3::int32 mode = vst3::kRealtime);
+    // setupProcessing at this rate and sample size, the buses, setActive(1),
+    // setProcessing(1); the result of setupProcessing.
+    vst3::tresult start(double rate = 44100.0, vst3::int32 mode = vst3::kRealtime,
+                        vst3::int32 sampleSize = vst3::kSample32);
 
     // One process call over these buffers (any may be null).
     vst3::tresult process(const float* const inputs[2], float* const outputs[2], int frames,
                           vst3::IParameterChanges* changes = nullptr, vst3::int32 mode = vst3::kRealtime);
+    // The same with 64-bit samples.
+    vst3::tresult process(const double* const inputs[2], double* const outputs[2], int frames,
+                          vst3::IParameterChanges* changes = nullptr);
     // The same, left and right given one by one.
     vst3::tresult process(const float* left, const float* right, float* outLeft, float* outRight, int frames,
                           vst3::IParameterChanges* changes = nullptr);

@@ -268,16 +268,20 @@ TEST(Vst3Process, NullBuffersAreSurvived)
     EXPECT_NE(effect.processor()->process(nullptr), kResultOk);
 }
 
-// 64-bit samples, which setupProcessing refuses, are not processed either.
-TEST(Vst3Process, SixtyFourBitDataIsRefusedAndNotTouched)
+// A sample size that is neither 32 nor 64 bits is refused by
+// setupProcessing, and a call with it processes nothing.
+TEST(Vst3Process, UnknownSampleSizeIsRefusedAndNotTouched)
 {
     Vst3Effect effect;
+    EXPECT_EQ(effect.processor()->canProcessSampleSize(2), kResultFalse);
+    ProcessSetup setup{kRealtime, 2, 4096, kRate};
+    EXPECT_NE(effect.processor()->setupProcessing(&setup), kResultOk);
     effect.start(kRate);
     float sentinel[4] = {-7.0f, -7.0f, -7.0f, -7.0f};
     const float* inputs[2] = {sentinel, sentinel + 1};
     float* outputs[2] = {sentinel + 2, sentinel + 3};
     ProcessData& data = effect.call.prepare(inputs, outputs, 1);
-    data.symbolicSampleSize = kSample64;
+    data.symbolicSampleSize = 2;
     EXPECT_NE(effect.processor()->process(&data), kResultOk);
     for (float s : sentinel)
         EXPECT_EQ(s, -7.0f);
