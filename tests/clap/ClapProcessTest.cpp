@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -194,32 +195,111 @@ TEST(ClapProcess, ConstantMasksChangeNothingAndOutputMasksAreCleared)
     }
 }
 
-// 64-bit buffers, which some hosts send to an effect that declares only
-// 32-bit ports, are converted: the output is the 32-bit output widened.
-TEST(ClapProcess, SixtyFourBitBuffersAreConverted)
+// 64-bit buffers, which the ports declare they support, are converted
+// exactly: the output is the 32-bit output on the rounded input, widened,
+// at every block length, in place and apart, with events, on both paths.
+TEST(ClapProcess, SixtyFourBitBuffersAreTheFloatOutputWidened)
 {
-    const Stereo in = Stereo::noise(1500, 51);
-    const std::vector<RawChange> changes = {{100, 0, 0.7f}, {700, 4, 0.5f}, {1300, 2, 0.9f}};
-    for (float oversample : {0.0f, 1.0f}) {
-        const std::vector<std::pair<int, float>> settings = {{kSwitch, oversample}};
-        const Stereo expected = vstRender(48000.0f, settings, in, {{1500, changes}});
-        for (bool inPlace : {false, true}) {
-            ClapPlugin plugin;
-            plugin.flushRaw(settings);
-            std::vector<double> left(in.left.begin(), in.left.end()), right(in.right.begin(), in.right.end());
-            std::vector<double> outLeft(1500, 7.0), outRight(1500, 7.0);
-            InputEventList events;
+    constexpr int kFrames = 110000;
+    const Stereo narrowSource = Stereo::noise(kFrames, 51);
+    const std::vector<float> jitter = noise(kFrames, 53, 1e-9f);
+    std::vector<double> left(kFrames), right(kFrames);
+    Stereo narrow = Stereo::silence(kFrames);
+    for (int i = 0; i < kFrames; ++i) {
+        left[i] = static_cast<double>(narrowSource.left[i]) + jitter[i];
+        right[i] = static_cast<double>(narrowSource.right[i]) - jitter[i];
+        narrow.left[i] = static_cast<float>(left[i]);
+        narrow.right[i] = static_cast<float>(right[i]);
+    }
+    const std::vector<RawChange> changes = {{0, 0, 0.7f},   {511, 4, 0.5f},  {512, 2, 0.9f}, {3000, kSwitch, 0.0f},
+                                            {3001, kSwitch, 1.0f}, {99999, 1, 0.8f}, {200000, 0, 0.2f}};
+    const auto eventsFor = [&](bool first) {
+        InputEventList events;
+        if (first)
             for (const RawChange& c : changes)
                 events.add(parameterEvent(static_cast<std::uint32_t>(c.frame), static_cast<std::uint32_t>(c.index),
-                                          c.raw));
-            double* const targetLeft = inPlace ? left.data() : outLeft.data();
-            double* const targetRight = inPlace ? right.data() : outRight.data();
-            plugin->processStereo64(left.data(), right.data(), targetLeft, targetRight, 1500, &events);
-            for (std::size_t i = 0; i < 1500; ++i) {
-                ASSERT_EQ(targetLeft[i], static_cast<double>(expected.left[i])) << i << " in place " << inPlace;
-                ASSERT_EQ(targetRight[i], static_cast<double>(expected.right[i])) << i << " in place " << inPlace;
+                                          clapValueOf(c.index, c.raw)));
+        return events;
+    };
+    const std::vector<std::vector<int>> cuts = {{1}, {7}, {511, 513}, {4096}, {100000, 1}, {kFrames}};
+    for (float oversample : {0.0f, 1.0f}) {
+        for (const std::vector<int>& cut : cuts) {
+            // The 32-bit render in the same blocks with the same events.
+            Stereo expected = Stereo::silence(kFrames);
+            {
+                ClapPlugin plugin;
+                plugin.flushRaw({{kSwitch, oversample}});
+                for (int done = 0, k = 0; done < kFrames; ++k) {
+                    const int n = std::min(cut[k % cut.size()], kFrames - done);
+                    const InputEventList events = eventsFor(done == 0);
+                    plugin->processStereo(narrow.left.data() + done, narrow.right.data() + done,
+                                          expected.left.data() + done, expected.right.data() + done,
+                                          static_cast<std::uint32_t>(n), &events);
+                    done += n;
+                }
+            }
+            for (bool inPlace : {false, true}) {
+                ClapPlugin plugin;
+                plugin.flushRaw({{kSwitch, oversample}});
+                std::vector<double> inLeft = left, inRight = right;
+                std::vector<double> outLeft(kFrames, 7.0), outRight(kFrames, 7.0);
+                double* const targetLeft = inPlace ? inLeft.data() : outLeft.data();
+                double* const targetRight = inPlace ? inRight.data() : outRight.data();
+                for (int done = 0, k = 0; done < kFrames; ++k) {
+                    const int n = std::min(cut[k % cut.size()], kFrames - done);
+                    const InputEventList events = eventsFor(done == 0);
+                    plugin->processStereo64(inLeft.data() + done, inRight.data() + done, targetLeft + done,
+                                            targetRight + done, static_cast<std::uint32_t>(n), &events);
+                    done += n;
+                }
+                int differing = 0;
+                for (int i = 0; i < kFrames; ++i)
+                    differing += std::bit_cast<std::uint64_t>(targetLeft[i]) !=
+                                     std::bit_cast<std::uint64_t>(static_cast<double>(expected.left[i])) ||
+                                 std::bit_cast<std::uint64_t>(targetRight[i]) !=
+                                     std::bit_cast<std::uint64_t>(static_cast<double>(expected.right[i]));
+                EXPECT_EQ(differing, 0) << "blocks of " << cut[0] << (inPlace ? ", in place" : ", apart")
+                                        << ", switch " << oversample;
             }
         }
+    }
+}
+
+// Ten seconds of noise at the defaults in 4096-frame 64-bit blocks, where
+// the LFO phase has grown over many blocks; and a call of no frames that
+// carries events only.
+TEST(ClapProcess, SixtyFourBitLongStreamIsTheFloatStreamWidened)
+{
+    constexpr int kFrames = 480000, kBlock = 4096;
+    const Stereo in = Stereo::noise(kFrames, 57);
+    for (float oversample : {0.0f, 1.0f}) {
+        ClapPlugin narrowPlugin, widePlugin;
+        narrowPlugin.flushRaw({{kSwitch, oversample}});
+        widePlugin.flushRaw({{kSwitch, oversample}});
+        Stereo expected = Stereo::silence(kFrames);
+        std::vector<double> left(in.left.begin(), in.left.end()), right(in.right.begin(), in.right.end());
+        std::vector<double> outLeft(kFrames), outRight(kFrames);
+        for (int done = 0; done < kFrames; done += kBlock) {
+            const auto n = static_cast<std::uint32_t>(std::min(kBlock, kFrames - done));
+            narrowPlugin->processStereo(in.left.data() + done, in.right.data() + done, expected.left.data() + done,
+                                        expected.right.data() + done, n);
+            widePlugin->processStereo64(left.data() + done, right.data() + done, outLeft.data() + done,
+                                        outRight.data() + done, n);
+        }
+        int differing = 0;
+        for (int i = 0; i < kFrames; ++i)
+            differing += outLeft[i] != static_cast<double>(expected.left[i]) ||
+                         outRight[i] != static_cast<double>(expected.right[i]);
+        EXPECT_EQ(differing, 0) << "switch " << oversample;
+
+        double sentinel[4] = {-7.0, -7.0, -7.0, -7.0};
+        InputEventList events;
+        events.add(parameterEvent(0, 0, 0.25));
+        EXPECT_EQ(widePlugin->processStereo64(sentinel, sentinel + 1, sentinel + 2, sentinel + 3, 0, &events),
+                  clap::kProcessContinue);
+        for (double s : sentinel)
+            EXPECT_EQ(s, -7.0);
+        EXPECT_EQ(widePlugin->value(0), 0.25);
     }
 }
 
