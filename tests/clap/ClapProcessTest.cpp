@@ -223,12 +223,14 @@ TEST(ClapProcess, SixtyFourBitBuffersAreTheFloatOutputWidened)
     };
     const std::vector<std::vector<int>> cuts = {{1}, {7}, {511, 513}, {4096}, {100000, 1}, {kFrames}};
     for (float oversample : {0.0f, 1.0f}) {
+        // A fast, deep LFO, whose phase grows past the wrap point soon.
+        const std::vector<std::pair<int, float>> settings = {{kSwitch, oversample}, {1, 1.0f}, {2, 0.9f}};
         for (const std::vector<int>& cut : cuts) {
             // The 32-bit render in the same blocks with the same events.
             Stereo expected = Stereo::silence(kFrames);
             {
                 ClapPlugin plugin;
-                plugin.flushRaw({{kSwitch, oversample}});
+                plugin.flushRaw(settings);
                 for (int done = 0, k = 0; done < kFrames; ++k) {
                     const int n = std::min(cut[k % cut.size()], kFrames - done);
                     const InputEventList events = eventsFor(done == 0);
@@ -240,7 +242,7 @@ TEST(ClapProcess, SixtyFourBitBuffersAreTheFloatOutputWidened)
             }
             for (bool inPlace : {false, true}) {
                 ClapPlugin plugin;
-                plugin.flushRaw({{kSwitch, oversample}});
+                plugin.flushRaw(settings);
                 std::vector<double> inLeft = left, inRight = right;
                 std::vector<double> outLeft(kFrames, 7.0), outRight(kFrames, 7.0);
                 double* const targetLeft = inPlace ? inLeft.data() : outLeft.data();
