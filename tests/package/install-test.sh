@@ -5,8 +5,9 @@
 # /usr/lib/vst and /usr/lib/vst3, lv2ls lists its URI, Qtractor's scanner
 # lists /usr/lib/clap/Morvanta.clap, morvanta-render from PATH uses the
 # installed plug-in and renders what the release build renders, and
-# `man morvanta-render` shows the page. Then removes the package and checks
-# that none of its files and directories stay behind.
+# `man morvanta-render` shows the page, and the validators found
+# (scripts/validate) pass the installed plug-ins. Then removes the package
+# and checks that none of its files and directories stay behind.
 #
 # This changes the machine, so scripts/test-package runs it only in CI or
 # when asked (--install). It refuses to run where morvanta or any of its
@@ -162,6 +163,13 @@ if [ -d "$source/source/clap" ]; then
   fi
 else
   echo "skipped: this tree has no CLAP plug-in (source/clap)"
+fi
+
+echo "== the validators on the installed plug-ins"
+if "$source/scripts/validate" --no-pluginval --vst3 /usr/lib/vst3/Morvanta.vst3 --clap /usr/lib/clap/Morvanta.clap; then
+  ok "the validators found pass the installed VST3 bundle and Morvanta.clap"
+else
+  fail "a validator fails the installed plug-ins"
 fi
 
 echo "== morvanta-render"
