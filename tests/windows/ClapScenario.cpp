@@ -168,6 +168,22 @@ void observeEvents(const ClapLibrary& library, Observations& out)
             out.add(check + "-64/L/" + std::to_string(i), hex64(wideLeft[i]));
             out.add(check + "-64/R/" + std::to_string(i), hex64(wideRight[i]));
         }
+
+        // A fast LFO, then 64-bit blocks of 4096 frames apart, longer than
+        // the pieces the conversion takes: a phase grown over many of them.
+        InputEventList fast;
+        fast.add(parameterEvent(0, 1, 1.0));
+        fast.add(parameterEvent(0, 2, 0.9));
+        const std::vector<float> longLeft = noise(12288, 41), longRight = noise(12288, 43);
+        std::vector<double> longIn(longLeft.begin(), longLeft.end()), longInRight(longRight.begin(), longRight.end());
+        std::vector<double> longOut(12288), longOutRight(12288);
+        for (std::size_t start = 0; start < 12288; start += 4096)
+            plugin.instance.processStereo64(longIn.data() + start, longInRight.data() + start, longOut.data() + start,
+                                            longOutRight.data() + start, 4096, start == 0 ? &fast : nullptr);
+        for (std::size_t i = 0; i < 12288; i += 11) {
+            out.add(check + "-64-long/L/" + std::to_string(i), hex64(longOut[i]));
+            out.add(check + "-64-long/R/" + std::to_string(i), hex64(longOutRight[i]));
+        }
     }
 }
 

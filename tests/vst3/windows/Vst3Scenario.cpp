@@ -3,6 +3,7 @@
 #include "Vst3Effect.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -57,6 +58,8 @@ public:
         for (double oversample : {0.0, 1.0})
             blocks(oversample);
         points();
+        for (double oversample : {0.0, 1.0})
+            wideBlocks(oversample);
         texts();
         state();
         return out;
@@ -194,6 +197,51 @@ private:
         add("vst3-points", every);
         for (ParamID p = 0; p < 6; ++p)
             out.add("vst3-points/value-" + std::to_string(p), hex64(call([&] { return effect->controller()->getParamNormalized(p); })));
+    }
+
+    // 64-bit samples: 6000 frames, points in the first block, in blocks of
+    // these lengths, apart and in place; a fast LFO, whose phase grows far.
+    void wideBlocks(double oversample)
+    {
+        const std::vector<float> left = material(6000, 21, 0.9f), right = material(6000, 22, 0.3f);
+        const int lengths[] = {37, 4096};
+        for (int length : lengths) {
+            for (bool inPlace : {false, true}) {
+                const std::string name = std::string("vst3-64-bit-") + (oversample < 0.5 ? "direct-" : "oversampled-") +
+                                         std::to_string(length) + (inPlace ? "-in-place" : "-apart");
+                Guarded effect(*this);
+                if (!effect->created())
+                    continue;
+                call([&] { effect->controller()->setParamNormalized(5, oversample); });
+                call([&] { effect->controller()->setParamNormalized(1, 1.0); });
+                if (call([&] { return effect->start(48000.0, kRealtime, kSample64); }) != kResultOk) {
+                    out.text(name + "/setup", "refused");
+                    continue;
+                }
+                // Input no float holds.
+                std::vector<double> inLeft(6000), inRight(6000);
+                for (std::size_t i = 0; i < 6000; ++i) {
+                    inLeft[i] = left[i] + std::ldexp(static_cast<double>(right[i]), -30);
+                    inRight[i] = right[i] - std::ldexp(static_cast<double>(left[i]), -30);
+                }
+                std::vector<double> outLeft = inPlace ? inLeft : std::vector<double>(6000);
+                std::vector<double> outRight = inPlace ? inRight : std::vector<double>(6000);
+                ParameterChanges changes;
+                changes.add(0, 10, 0.8);
+                changes.add(4, 30, 0.6);
+                for (int done = 0; done < 6000; done += length) {
+                    const int n = std::min(length, 6000 - done);
+                    const double* in[2] = {(inPlace ? outLeft : inLeft).data() + done,
+                                           (inPlace ? outRight : inRight).data() + done};
+                    double* outs[2] = {outLeft.data() + done, outRight.data() + done};
+                    call([&] { effect->process(in, outs, n, done == 0 ? &changes : nullptr); });
+                }
+                for (std::size_t i = 0; i < 6000; i += 7) {
+                    out.add(name + "/L/" + std::to_string(i), hex64(outLeft[i]));
+                    out.add(name + "/R/" + std::to_string(i), hex64(outRight[i]));
+                }
+            }
+        }
     }
 
     // Every parameter's text at a grid of values, and that text read back.
