@@ -32,7 +32,8 @@ Stereo input(int frames, unsigned seed) { return {noise(frames, seed), noise(fra
 Wide wideInput(int frames, unsigned seed)
 {
     const Stereo in = input(frames, seed);
-    Wide wide{std::vector<double>(in.left.begin(), in.left.end()), std::vector<double>(in.right.begin(), in.right.end())};
+    Wide wide{std::vector<double>(in.left.begin(), in.left.end()),
+              std::vector<double>(in.right.begin(), in.right.end())};
     const std::vector<float> jitter = noise(frames, seed + 2, 1e-9f);
     for (int i = 0; i < frames; ++i) {
         wide.left[i] += jitter[i];

@@ -41,7 +41,10 @@ double* channel64(const AudioBusBuffers* buses, int32 count, int32 c)
     return buses[0].channelBuffers64[c];
 }
 
-bool isSampleSize(int32 symbolicSampleSize) { return symbolicSampleSize == kSample32 || symbolicSampleSize == kSample64; }
+bool isSampleSize(int32 symbolicSampleSize)
+{
+    return symbolicSampleSize == kSample32 || symbolicSampleSize == kSample64;
+}
 
 } // namespace
 

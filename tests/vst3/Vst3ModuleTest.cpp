@@ -337,14 +337,17 @@ TEST(Vst3Object, OtherBusArrangementsAreRefused)
     }
 }
 
-TEST(Vst3Object, ThirtyTwoBitSamplesOnly)
+TEST(Vst3Object, ThirtyTwoAndSixtyFourBitSamples)
 {
     Vst3Effect effect;
     EXPECT_EQ(effect.processor()->canProcessSampleSize(kSample32), kResultTrue);
-    EXPECT_EQ(effect.processor()->canProcessSampleSize(kSample64), kResultFalse);
+    EXPECT_EQ(effect.processor()->canProcessSampleSize(kSample64), kResultTrue);
     EXPECT_EQ(effect.processor()->canProcessSampleSize(2), kResultFalse);
-    ProcessSetup setup{kRealtime, kSample64, 512, 48000.0};
-    EXPECT_EQ(effect.processor()->setupProcessing(&setup), kResultFalse);
+    EXPECT_EQ(effect.processor()->canProcessSampleSize(-1), kResultFalse);
+    ProcessSetup wide{kRealtime, kSample64, 512, 48000.0};
+    EXPECT_EQ(effect.processor()->setupProcessing(&wide), kResultOk);
+    ProcessSetup unknown{kRealtime, 2, 512, 48000.0};
+    EXPECT_EQ(effect.processor()->setupProcessing(&unknown), kResultFalse);
     EXPECT_NE(effect.processor()->setupProcessing(nullptr), kResultOk);
 }
 
