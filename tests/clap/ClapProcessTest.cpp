@@ -47,6 +47,17 @@ TEST(ClapProcess, WorkedExamples)
             EXPECT_EQ(bitsOf(out.right[i]), bitsOf(c.expected[i])) << c.oversample << " sample " << i;
         }
         EXPECT_TRUE(sameBits(out, vstRender(44100.0f, {{kSwitch, c.oversample}}, in, {{6, {}}})));
+
+        // The same in 64-bit buffers, widened.
+        ClapPlugin plugin(44100.0);
+        plugin.flushRaw({{kSwitch, c.oversample}});
+        const double wide[6] = {1.0, 0.0, 0.0, 0.0, -1.0, 0.5};
+        double left[6], right[6];
+        ASSERT_EQ(plugin->processStereo64(wide, wide, left, right, 6), clap::kProcessContinue);
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(left[i], static_cast<double>(c.expected[i])) << c.oversample << " 64-bit sample " << i;
+            EXPECT_EQ(right[i], static_cast<double>(c.expected[i])) << c.oversample << " 64-bit sample " << i;
+        }
     }
 }
 
