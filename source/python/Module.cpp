@@ -1,0 +1,244 @@
+// morvanta._engine, the extension under the Python package morvanta: the
+// Effect over a PythonEffect, render_file, and the exceptions. Arrays come
+// in as numpy arrays of float32 or float64 of any strides and go out as new
+// float32 arrays of shape (2, frames).
+#include "FileRendering.h"
+#include "ParameterNames.h"
+#include "ProgramFile.h"
+#include "PythonEffect.h"
+#include "SampleRate.h"
+
+#include "RenderError.h"
+
+#include "dsp/FloatingPointMode.h"
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+#include <pybind11/stl/filesystem.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace py = pybind11;
+
+namespace {
+
+// One parameter as Effect.parameters lists it.
+struct ParameterView {
+    std::string name;
+    std::string keyword;
+    float value;
+    std::string text;
+    std::string label;
+};
+
+float rawValue(int index, const py::handle& value)
+{
+    if (!py::isinstance<py::float_>(value) && !py::isinstance<py::int_>(value) &&
+        !py::hasattr(value, "__float__"))
+        throw py::type_error(std::string(kKeywordNames[index]) + ": a number from 0 to 1, not " +
+                             std::string(py::str(py::type::of(value).attr("__name__"))));
+    return checkedRawValue(index, value.cast<double>());
+}
+
+// The settings as keyword arguments give them, checked before any is used.
+std::vector<std::pair<int, float>> settingsOf(const py::kwargs& settings)
+{
+    std::vector<std::pair<int, float>> values;
+    for (const auto& [key, value] : settings) {
+        const int index = parameterIndex(key.cast<std::string>());
+        values.emplace_back(index, rawValue(index, value));
+    }
+    return values;
+}
+
+std::vector<TimedChange> changesOf(const py::object& changes, std::int64_t frames)
+{
+    std::vector<TimedChange> checked;
+    if (changes.is_none())
+        return checked;
+    for (const py::handle& item : changes) {
+        const auto change = py::reinterpret_borrow<py::object>(item);
+        if (!py::isinstance<py::sequence>(change) || py::isinstance<py::str>(change) || py::len(change) != 3)
+            throw py::type_error("each change is a tuple (frame, name, raw value), not " +
+                                 std::string(py::repr(change)));
+        const py::object frame = change[py::int_(0)];
+        if (!py::isinstance<py::int_>(frame) && !py::hasattr(frame, "__index__"))
+            throw py::type_error("a change's frame is an integer, not " + std::string(py::repr(frame)));
+        const int index = parameterIndex(py::str(change[py::int_(1)]).cast<std::string>());
+        checked.push_back({frame.cast<std::int64_t>(), index, rawValue(index, change[py::int_(2)])});
+    }
+    PythonEffect::checkChanges(checked, frames);
+    return checked;
+}
+
+// The channels of audio as contiguous floats: one buffer for mono, two for
+// stereo. float64 is rounded to float32 in the IEEE default mode.
+std::vector<std::vector<float>> channelsOf(const py::array& audio)
+{
+    const py::dtype type = audio.dtype();
+    const bool single = type.is(py::dtype::of<float>());
+    const bool wide = type.is(py::dtype::of<double>());
+    if (!single && !wide)
+        throw py::type_error("audio of dtype " + py::str(py::handle(type)).cast<std::string>() +
+                             "; it must be float32 or float64 (convert integer samples to floats first)");
+    const py::ssize_t dimensions = audio.ndim();
+    if (dimensions != 1 && dimensions != 2)
+        throw py::value_error("audio of " + std::to_string(dimensions) +
+                              " dimensions; it must be (frames,) or (channels, frames)");
+    const py::ssize_t channels = dimensions == 1 ? 1 : audio.shape(0);
+    if (channels != 1 && channels != 2)
+        throw py::value_error("audio of " + std::to_string(channels) +
+                              " channels (shape[0]); it must be mono or stereo, (1, frames) or (2, frames)");
+    const py::ssize_t frames = audio.shape(dimensions - 1);
+    const py::ssize_t channelStride = dimensions == 1 ? 0 : audio.strides(0);
+    const py::ssize_t frameStride = audio.strides(dimensions - 1);
+    const auto* base = static_cast<const char*>(audio.data());
+
+    std::vector<std::vector<float>> result(static_cast<std::size_t>(channels),
+                                           std::vector<float>(static_cast<std::size_t>(frames)));
+    const ScopedFloatingPointMode mode;
+    for (py::ssize_t c = 0; c < channels; ++c) {
+        const char* row = base + c * channelStride;
+        float* out = result[static_cast<std::size_t>(c)].data();
+        if (single)
+            for (py::ssize_t i = 0; i < frames; ++i)
+                out[i] = *reinterpret_cast<const float*>(row + i * frameStride);
+        else
+            for (py::ssize_t i = 0; i < frames; ++i)
+                out[i] = static_cast<float>(*reinterpret_cast<const double*>(row + i * frameStride));
+    }
+    return result;
+}
+
+std::unique_ptr<PythonEffect> makeEffect(double sampleRate, const py::kwargs& settings)
+{
+    const float rate = checkedSampleRate(sampleRate);
+    const auto values = settingsOf(settings);
+    auto effect = std::make_unique<PythonEffect>(rate);
+    for (const auto& [index, raw] : values)
+        effect->setValue(index, raw);
+    return effect;
+}
+
+py::array_t<float> process(PythonEffect& effect, const py::object& input, std::int64_t blockSize,
+                           const py::object& changes)
+{
+    if (!py::isinstance<py::array>(input))
+        throw py::type_error("audio must be a numpy array of float32 or float64, not " +
+                             std::string(py::str(py::type::of(input).attr("__name__"))));
+    const auto audio = py::reinterpret_borrow<py::array>(input);
+    PythonEffect::checkBlockSize(blockSize);
+    const std::vector<std::vector<float>> channels = channelsOf(audio);
+    const auto frames = static_cast<std::int64_t>(channels.front().size());
+    const std::vector<TimedChange> timed = changesOf(changes, frames);
+
+    py::array_t<float> output({py::ssize_t{2}, static_cast<py::ssize_t>(frames)});
+    float* out = output.mutable_data();
+    {
+        const py::gil_scoped_release unlocked;
+        effect.process(channels.front().data(), channels.back().data(), out, out + frames, frames,
+                       static_cast<int>(blockSize), timed);
+    }
+    return output;
+}
+
+std::vector<ParameterView> parametersOf(const PythonEffect& effect)
+{
+    std::vector<ParameterView> views;
+    for (int i = 0; i < kNumParameters; ++i)
+        views.push_back({kParameters[i].name, kKeywordNames[i], effect.value(i), effect.displayText(i),
+                         kParameters[i].label});
+    return views;
+}
+
+std::string renderFile(const std::filesystem::path& input, const std::filesystem::path& output,
+                       std::int64_t blockSize, const std::optional<std::filesystem::path>& preset,
+                       const py::kwargs& settings)
+{
+    PythonEffect::checkBlockSize(blockSize);
+    FileRenderSettings chosen;
+    chosen.blockSize = static_cast<int>(blockSize);
+    chosen.values = settingsOf(settings);
+    if (preset)
+        chosen.program = readProgramFile(*preset);
+    const py::gil_scoped_release unlocked;
+    return renderAudioFile(input.string(), output.string(), chosen);
+}
+
+} // namespace
+
+PYBIND11_MODULE(_engine, module)
+{
+    module.doc() = "Morvanta's signal path: the Effect and render_file.";
+
+    py::register_exception<RenderError>(module, "RenderError", PyExc_RuntimeError);
+    py::register_exception_translator([](std::exception_ptr thrown) {
+        try {
+            if (thrown)
+                std::rethrow_exception(thrown);
+        } catch (const UsageError& error) {
+            PyErr_SetString(PyExc_ValueError, error.what());
+        } catch (const std::system_error& error) {
+            PyErr_SetString(PyExc_OSError, error.what());
+        }
+    });
+
+    py::class_<ParameterView>(module, "Parameter", "One parameter: its name, raw value, display text and label.")
+        .def_readonly("name", &ParameterView::name)
+        .def_readonly("keyword", &ParameterView::keyword)
+        .def_readonly("value", &ParameterView::value)
+        .def_readonly("text", &ParameterView::text)
+        .def_readonly("label", &ParameterView::label)
+        .def("__repr__", [](const ParameterView& view) {
+            return "Parameter(name='" + view.name + "', value=" + std::string(py::repr(py::float_(view.value))) +
+                   ", text='" + view.text + "', label='" + view.label + "')";
+        });
+
+    auto effect = py::class_<PythonEffect>(module, "Effect", "One Morvanta instance at a sample rate.");
+    effect.def(py::init(&makeEffect), py::arg("sample_rate"))
+        .def_static(
+            "from_preset",
+            [](const std::filesystem::path& path, double sampleRate) {
+                const ProgramFile file = readProgramFile(path);
+                auto made = std::make_unique<PythonEffect>(checkedSampleRate(sampleRate));
+                made->loadProgram(file);
+                return made;
+            },
+            py::arg("path"), py::arg("sample_rate") = 44100.0)
+        .def("load_preset",
+             [](PythonEffect& self, const std::filesystem::path& path) { self.loadProgram(readProgramFile(path)); },
+             py::arg("path"))
+        .def("save_preset", &PythonEffect::saveProgram, py::arg("path"))
+        .def_property_readonly("sample_rate", &PythonEffect::sampleRate)
+        .def_property("program_name", &PythonEffect::programName, &PythonEffect::setProgramName)
+        .def_property_readonly("parameters", &parametersOf)
+        .def(
+            "set_text",
+            [](PythonEffect& self, const std::string& name, const std::string& text) {
+                self.setText(parameterIndex(name), text);
+            },
+            py::arg("name"), py::arg("text"))
+        .def(
+            "text", [](const PythonEffect& self, const std::string& name) { return self.displayText(parameterIndex(name)); },
+            py::arg("name"))
+        .def(
+            "__getitem__", [](const PythonEffect& self, const std::string& name) { return self.value(parameterIndex(name)); })
+        .def("__setitem__",
+             [](PythonEffect& self, const std::string& name, const py::object& value) {
+                 const int index = parameterIndex(name);
+                 self.setValue(index, rawValue(index, value));
+             })
+        .def("reset", &PythonEffect::reset)
+        .def("process", &process, py::arg("audio"), py::arg("block_size") = 512, py::arg("changes") = py::none());
+    for (int i = 0; i < kNumParameters; ++i)
+        effect.def_property(
+            kKeywordNames[i], [i](const PythonEffect& self) { return self.value(i); },
+            [i](PythonEffect& self, const py::object& value) { self.setValue(i, rawValue(i, value)); });
+
+    module.def("render_file", &renderFile, py::arg("input"), py::arg("output"), py::kw_only(),
+               py::arg("block_size") = 512, py::arg("preset") = py::none());
+    module.attr("MAX_BLOCK_SIZE") = PythonEffect::kMaxBlockSize;
+}
