@@ -202,8 +202,9 @@ PYBIND11_MODULE(_engine, module)
         .def_static(
             "from_preset",
             [](const std::filesystem::path& path, double sampleRate) {
+                const float rate = checkedSampleRate(sampleRate);
                 const ProgramFile file = readProgramFile(path);
-                auto made = std::make_unique<PythonEffect>(checkedSampleRate(sampleRate));
+                auto made = std::make_unique<PythonEffect>(rate);
                 made->loadProgram(file);
                 return made;
             },
