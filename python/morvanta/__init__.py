@@ -11,7 +11,7 @@ plug-in's, bit for bit: what morvanta-render gives for the same file,
 settings and block size. See docs/python.md.
 """
 
-from ._engine import MAX_BLOCK_SIZE, Effect, Parameter, RenderError, render_file
+from ._engine import MAX_BLOCK_SIZE, Effect, Parameter, RenderError, __version__, render_file
 
 PARAMETERS = ("drive", "lfo_rate", "lfo_depth", "lfo_offset", "gain", "oversample")
 

@@ -149,7 +149,9 @@ def _arguments(argv):
     parser = argparse.ArgumentParser(
         prog="morvanta-batch",
         description="Render audio files through Morvanta on a Dask cluster, one task per file: an embedded "
-        "one of worker processes, or the cluster of --scheduler.")
+        "one of worker processes, or the cluster of --scheduler. Each output goes to DIR under its input's "
+        "name and appears only complete; one line per file on stdout, failures on stderr. Exit status 0 when "
+        "every file rendered, 1 when one failed, 2 for a wrong command line.")
     parser.add_argument("inputs", nargs="+", metavar="INPUT", help="audio files, mono or stereo")
     parser.add_argument("--output-dir", required=True, metavar="DIR",
                         help="where each output goes, under its input's name (the directory must exist)")
@@ -161,6 +163,7 @@ def _arguments(argv):
                         metavar="NAME=VALUE", help="a parameter's raw value from 0 to 1; repeatable")
     parser.add_argument("--block", type=int, default=512, metavar="N", help="frames per block, 1 to 65536; default 512")
     parser.add_argument("-q", "--quiet", action="store_true", help="no progress bar")
+    parser.add_argument("--version", action="version", version=f"morvanta-batch {_engine.__version__}")
     arguments = parser.parse_args(argv)
     if not 1 <= arguments.block <= _engine.MAX_BLOCK_SIZE:
         parser.error(f"--block {arguments.block}: it must be from 1 to {_engine.MAX_BLOCK_SIZE}")

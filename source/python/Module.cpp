@@ -242,4 +242,5 @@ PYBIND11_MODULE(_engine, module)
     module.def("render_file", &renderFile, py::arg("input"), py::arg("output"), py::kw_only(),
                py::arg("block_size") = 512, py::arg("preset") = py::none());
     module.attr("MAX_BLOCK_SIZE") = PythonEffect::kMaxBlockSize;
+    module.attr("__version__") = MORVANTA_VERSION;
 }
