@@ -74,9 +74,18 @@ std::vector<TimedChange> changesOf(const py::object& changes, std::int64_t frame
     return checked;
 }
 
-// The channels of audio as contiguous floats: one buffer for mono, two for
-// stereo. float64 is rounded to float32 in the IEEE default mode.
-std::vector<std::vector<float>> channelsOf(const py::array& audio)
+// Where an array's samples are: checked with the interpreter's lock held,
+// read without it.
+struct AudioLayout {
+    const char* data;
+    py::ssize_t channels;
+    py::ssize_t frames;
+    py::ssize_t channelStride;
+    py::ssize_t frameStride;
+    bool wide; // float64
+};
+
+AudioLayout layoutOf(const py::array& audio)
 {
     const py::dtype type = audio.dtype();
     const bool single = type.is(py::dtype::of<float>());
@@ -92,26 +101,53 @@ std::vector<std::vector<float>> channelsOf(const py::array& audio)
     if (channels != 1 && channels != 2)
         throw py::value_error("audio of " + std::to_string(channels) +
                               " channels (shape[0]); it must be mono or stereo, (1, frames) or (2, frames)");
-    const py::ssize_t frames = audio.shape(dimensions - 1);
-    const py::ssize_t channelStride = dimensions == 1 ? 0 : audio.strides(0);
-    const py::ssize_t frameStride = audio.strides(dimensions - 1);
-    const auto* base = static_cast<const char*>(audio.data());
-
-    std::vector<std::vector<float>> result(static_cast<std::size_t>(channels),
-                                           std::vector<float>(static_cast<std::size_t>(frames)));
-    const ScopedFloatingPointMode mode;
-    for (py::ssize_t c = 0; c < channels; ++c) {
-        const char* row = base + c * channelStride;
-        float* out = result[static_cast<std::size_t>(c)].data();
-        if (single)
-            for (py::ssize_t i = 0; i < frames; ++i)
-                out[i] = *reinterpret_cast<const float*>(row + i * frameStride);
-        else
-            for (py::ssize_t i = 0; i < frames; ++i)
-                out[i] = static_cast<float>(*reinterpret_cast<const double*>(row + i * frameStride));
-    }
-    return result;
+    return {static_cast<const char*>(audio.data()), channels, audio.shape(dimensions - 1),
+            dimensions == 1 ? 0 : audio.strides(0), audio.strides(dimensions - 1), wide};
 }
+
+// The channels as contiguous floats in buffers of the calling thread, kept
+// for its next call up to a size (pages touched once are not faulted in
+// again, which threads of one process would do one at a time): one buffer
+// for mono, two for stereo. float64 is rounded to float32 in the IEEE
+// default mode.
+class ChannelCopy {
+public:
+    explicit ChannelCopy(const AudioLayout& audio) : used(static_cast<std::size_t>(audio.channels))
+    {
+        const ScopedFloatingPointMode mode;
+        for (std::size_t c = 0; c < used; ++c) {
+            buffers[c].resize(static_cast<std::size_t>(audio.frames));
+            const char* row = audio.data + static_cast<py::ssize_t>(c) * audio.channelStride;
+            float* out = buffers[c].data();
+            if (!audio.wide)
+                for (py::ssize_t i = 0; i < audio.frames; ++i)
+                    out[i] = *reinterpret_cast<const float*>(row + i * audio.frameStride);
+            else
+                for (py::ssize_t i = 0; i < audio.frames; ++i)
+                    out[i] = static_cast<float>(*reinterpret_cast<const double*>(row + i * audio.frameStride));
+        }
+    }
+    ~ChannelCopy()
+    {
+        for (std::size_t c = 0; c < used; ++c)
+            if (buffers[c].capacity() > kKept) {
+                buffers[c].clear();
+                buffers[c].shrink_to_fit();
+            }
+    }
+    ChannelCopy(const ChannelCopy&) = delete;
+    ChannelCopy& operator=(const ChannelCopy&) = delete;
+
+    const float* left() const { return buffers[0].data(); }
+    const float* right() const { return buffers[used - 1].data(); }
+
+private:
+    static constexpr std::size_t kKept = std::size_t{1} << 20; // frames
+    static thread_local std::vector<float> buffers[2];
+    std::size_t used;
+};
+
+thread_local std::vector<float> ChannelCopy::buffers[2];
 
 std::unique_ptr<PythonEffect> makeEffect(double sampleRate, const py::kwargs& settings)
 {
@@ -131,15 +167,17 @@ py::array_t<float> process(PythonEffect& effect, const py::object& input, std::i
                              std::string(py::str(py::type::of(input).attr("__name__"))));
     const auto audio = py::reinterpret_borrow<py::array>(input);
     PythonEffect::checkBlockSize(blockSize);
-    const std::vector<std::vector<float>> channels = channelsOf(audio);
-    const auto frames = static_cast<std::int64_t>(channels.front().size());
+    const AudioLayout layout = layoutOf(audio);
+    const std::int64_t frames = layout.frames;
     const std::vector<TimedChange> timed = changesOf(changes, frames);
 
     py::array_t<float> output({py::ssize_t{2}, static_cast<py::ssize_t>(frames)});
     float* out = output.mutable_data();
     {
+        // audio stays referenced, so its buffer stays where it is.
         const py::gil_scoped_release unlocked;
-        effect.process(channels.front().data(), channels.back().data(), out, out + frames, frames,
+        const ChannelCopy channels(layout);
+        effect.process(channels.left(), channels.right(), out, out + frames, frames,
                        static_cast<int>(blockSize), timed);
     }
     return output;
