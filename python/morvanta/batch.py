@@ -54,11 +54,12 @@ def _check(block_size, preset, settings):
 
 
 def render(inputs, output_dir, client=None, *, workers=None, block_size=512, preset=None, on_result=None,
-           **settings):
+           on_progress=None, **settings):
     """Renders each input into output_dir; returns a Result per input, in order.
 
     on_result, when given, is called with each Result in input order as soon
-    as it and those before it are done. Settings are raw values by name, as
+    as it and those before it are done; on_progress with (files done, files)
+    whenever one is done. Settings are raw values by name, as
     Effect takes them, applied after the preset (a .fxp path). Bad settings,
     a bad preset or two inputs of one name raise before anything renders.
     """
@@ -87,7 +88,7 @@ def render(inputs, output_dir, client=None, *, workers=None, block_size=512, pre
                                    pure=False)
             futures.append(future)
             indices[future.key] = index
-        reported = 0
+        reported = done = 0
         for future in distributed.as_completed(futures):
             index = indices[future.key]
             try:
@@ -97,6 +98,9 @@ def render(inputs, output_dir, client=None, *, workers=None, block_size=512, pre
                 if inputs[index] not in reason:
                     reason = f"{inputs[index]}: {reason}"
                 results[index] = Result(inputs[index], outputs[index], None, reason)
+            done += 1
+            if on_progress:
+                on_progress(done, len(results))
             while reported < len(results) and results[reported] is not None:
                 if on_result:
                     on_result(results[reported])
@@ -115,8 +119,11 @@ class _ProgressBar:
     def __init__(self, total, shown):
         self.total, self.done, self.shown = total, 0, shown and total > 0
 
-    def advance(self):
-        self.done += 1
+    def show(self, done, total):
+        self.done, self.total = done, total
+        self.draw()
+
+    def draw(self):
         if self.shown:
             width = 30
             filled = width * self.done // self.total
@@ -178,16 +185,13 @@ def main(argv=None):
     settings = dict(arguments.settings)
     progress = _ProgressBar(len(arguments.inputs), not arguments.quiet and sys.stderr.isatty())
 
-    def report(result):
+    def on_result(result):
         progress.clear()
         if result.error is None:
             print(result.line, flush=True)
         else:
             print(f"morvanta-batch: {result.error}", file=sys.stderr, flush=True)
-
-    def on_result(result):
-        report(result)
-        progress.advance()
+        progress.draw()
 
     client = None
     try:
@@ -196,7 +200,8 @@ def main(argv=None):
 
             client = distributed.Client(arguments.scheduler)
         results = render(arguments.inputs, arguments.output_dir, client, workers=arguments.workers,
-                         block_size=arguments.block, preset=arguments.preset, on_result=on_result, **settings)
+                         block_size=arguments.block, preset=arguments.preset, on_result=on_result,
+                         on_progress=progress.show, **settings)
     except (ValueError, OSError, _engine.RenderError) as error:
         progress.clear()
         print(f"morvanta-batch: {error}", file=sys.stderr)
