@@ -12,20 +12,6 @@
 #include <string>
 #include <system_error>
 
-namespace {
-
-std::string fourCharacters(std::int32_t id)
-{
-    std::string text;
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        const char c = static_cast<char>((static_cast<std::uint32_t>(id) >> shift) & 0xFF);
-        text += c >= 0x20 && c < 0x7F ? c : '?';
-    }
-    return text;
-}
-
-} // namespace
-
 ProgramFile parseProgramFile(const std::vector<std::uint8_t>& bytes)
 {
     Preset preset;
@@ -37,8 +23,8 @@ ProgramFile parseProgramFile(const std::vector<std::uint8_t>& bytes)
     if (preset.bank)
         throw std::invalid_argument("a bank (.fxb); Morvanta loads a program file (.fxp)");
     if (preset.effectId != kEffectId)
-        throw std::invalid_argument("a preset for another effect (ID '" + fourCharacters(preset.effectId) +
-                                    "'; Morvanta's is 'MRVN')");
+        throw std::invalid_argument("a preset for another effect (ID " + fourCharText(preset.effectId) +
+                                    "; Morvanta's is 'MRVN')");
     if (preset.effectVersion < 0 || preset.effectVersion > kEffectVersion)
         throw std::invalid_argument("a preset of effect version " + std::to_string(preset.effectVersion) +
                                     "; this Morvanta reads versions up to " + std::to_string(kEffectVersion));
