@@ -105,19 +105,25 @@ AudioLayout layoutOf(const py::array& audio)
             dimensions == 1 ? 0 : audio.strides(0), audio.strides(dimensions - 1), wide};
 }
 
-// The channels as contiguous floats in buffers of the calling thread, kept
-// for its next call up to a size (pages touched once are not faulted in
-// again, which threads of one process would do one at a time): one buffer
-// for mono, two for stereo. float64 is rounded to float32 in the IEEE
-// default mode.
+// The channels as contiguous floats: float32 frames side by side as they
+// stand, anything else copied into buffers of the calling thread, kept for
+// its next call up to a size (pages touched once are not faulted in again,
+// which threads of one process would do one at a time). float64 is rounded
+// to float32 in the IEEE default mode. A mono array is one channel, read
+// for both.
 class ChannelCopy {
 public:
     explicit ChannelCopy(const AudioLayout& audio) : used(static_cast<std::size_t>(audio.channels))
     {
         const ScopedFloatingPointMode mode;
         for (std::size_t c = 0; c < used; ++c) {
-            buffers[c].resize(static_cast<std::size_t>(audio.frames));
             const char* row = audio.data + static_cast<py::ssize_t>(c) * audio.channelStride;
+            if (!audio.wide && audio.frameStride == static_cast<py::ssize_t>(sizeof(float))) {
+                channels[c] = reinterpret_cast<const float*>(row);
+                continue;
+            }
+            copied = true;
+            buffers[c].resize(static_cast<std::size_t>(audio.frames));
             float* out = buffers[c].data();
             if (!audio.wide)
                 for (py::ssize_t i = 0; i < audio.frames; ++i)
@@ -125,26 +131,30 @@ public:
             else
                 for (py::ssize_t i = 0; i < audio.frames; ++i)
                     out[i] = static_cast<float>(*reinterpret_cast<const double*>(row + i * audio.frameStride));
+            channels[c] = out;
         }
     }
     ~ChannelCopy()
     {
-        for (std::size_t c = 0; c < used; ++c)
-            if (buffers[c].capacity() > kKept) {
-                buffers[c].clear();
-                buffers[c].shrink_to_fit();
-            }
+        if (copied)
+            for (std::size_t c = 0; c < used; ++c)
+                if (buffers[c].capacity() > kKept) {
+                    buffers[c].clear();
+                    buffers[c].shrink_to_fit();
+                }
     }
     ChannelCopy(const ChannelCopy&) = delete;
     ChannelCopy& operator=(const ChannelCopy&) = delete;
 
-    const float* left() const { return buffers[0].data(); }
-    const float* right() const { return buffers[used - 1].data(); }
+    const float* left() const { return channels[0]; }
+    const float* right() const { return channels[used - 1]; }
 
 private:
     static constexpr std::size_t kKept = std::size_t{1} << 20; // frames
     static thread_local std::vector<float> buffers[2];
     std::size_t used;
+    const float* channels[2] = {};
+    bool copied = false;
 };
 
 thread_local std::vector<float> ChannelCopy::buffers[2];
