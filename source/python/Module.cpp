@@ -17,6 +17,7 @@
 #include <pybind11/stl.h>
 #include <pybind11/stl/filesystem.h>
 
+#include <charconv>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,14 @@ struct ParameterView {
     std::string text;
     std::string label;
 };
+
+// The shortest text that reads back as the same float.
+std::string shortest(float value)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
 
 float rawValue(int index, const py::handle& value)
 {
@@ -246,7 +255,9 @@ PYBIND11_MODULE(_engine, module)
         });
 
     auto effect = py::class_<PythonEffect>(module, "Effect", "One Morvanta instance at a sample rate.");
-    effect.def(py::init(&makeEffect), py::arg("sample_rate"))
+    effect.def(py::init(&makeEffect), py::arg("sample_rate"),
+               "Effect(sample_rate, **settings): settings are raw values from 0 to 1 by name (drive, lfo_rate, "
+               "lfo_depth, lfo_offset, gain, oversample).")
         .def_static(
             "from_preset",
             [](const std::filesystem::path& path, double sampleRate) {
@@ -256,11 +267,13 @@ PYBIND11_MODULE(_engine, module)
                 made->loadProgram(file);
                 return made;
             },
-            py::arg("path"), py::arg("sample_rate") = 44100.0)
+            py::arg("path"), py::arg("sample_rate") = 44100.0,
+            "A new Effect with the program of a .fxp file (a value outside 0 to 1 counts as the nearer end).")
         .def("load_preset",
              [](PythonEffect& self, const std::filesystem::path& path) { self.loadProgram(readProgramFile(path)); },
-             py::arg("path"))
-        .def("save_preset", &PythonEffect::saveProgram, py::arg("path"))
+             py::arg("path"), "Loads the program of a .fxp file; a bad file raises and changes nothing.")
+        .def("save_preset", &PythonEffect::saveProgram, py::arg("path"),
+             "Writes the program as a .fxp file, which appears only whole.")
         .def_property_readonly("sample_rate", &PythonEffect::sampleRate)
         .def_property("program_name", &PythonEffect::programName, &PythonEffect::setProgramName)
         .def_property_readonly("parameters", &parametersOf)
@@ -269,7 +282,7 @@ PYBIND11_MODULE(_engine, module)
             [](PythonEffect& self, const std::string& name, const std::string& text) {
                 self.setText(parameterIndex(name), text);
             },
-            py::arg("name"), py::arg("text"))
+            py::arg("name"), py::arg("text"), "Sets a parameter from a text as the plug-in shows it, e.g. '12.0 dB'.")
         .def(
             "text", [](const PythonEffect& self, const std::string& name) { return self.displayText(parameterIndex(name)); },
             py::arg("name"))
@@ -280,15 +293,27 @@ PYBIND11_MODULE(_engine, module)
                  const int index = parameterIndex(name);
                  self.setValue(index, rawValue(index, value));
              })
-        .def("reset", &PythonEffect::reset)
-        .def("process", &process, py::arg("audio"), py::arg("block_size") = 512, py::arg("changes") = py::none());
+        .def("reset", &PythonEffect::reset, "Clears the state as switching the plug-in off and on does.")
+        .def("__repr__",
+             [](const PythonEffect& self) {
+                 std::string text = "Effect(" + shortest(self.sampleRate());
+                 for (int i = 0; i < kNumParameters; ++i)
+                     text += std::string(", ") + kKeywordNames[i] + "=" + shortest(self.value(i));
+                 return text + ")";
+             })
+        .def("process", &process, py::arg("audio"), py::arg("block_size") = 512, py::arg("changes") = py::none(),
+             "process(audio, block_size=512, changes=None) -> float32 array (2, frames). audio: (2, frames), or "
+             "(frames,) or (1, frames) for mono; float32 or float64. changes: (frame, name, raw value) tuples, "
+             "each applied from its frame on. Continues the state of earlier calls.");
     for (int i = 0; i < kNumParameters; ++i)
         effect.def_property(
             kKeywordNames[i], [i](const PythonEffect& self) { return self.value(i); },
             [i](PythonEffect& self, const py::object& value) { self.setValue(i, rawValue(i, value)); });
 
     module.def("render_file", &renderFile, py::arg("input"), py::arg("output"), py::kw_only(),
-               py::arg("block_size") = 512, py::arg("preset") = py::none());
+               py::arg("block_size") = 512, py::arg("preset") = py::none(),
+               "render_file(input, output, *, block_size=512, preset=None, **settings) -> summary line: one file "
+               "as morvanta-render renders it; the output appears only whole.");
     module.attr("MAX_BLOCK_SIZE") = PythonEffect::kMaxBlockSize;
     module.attr("__version__") = MORVANTA_VERSION;
 }
