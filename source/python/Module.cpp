@@ -250,7 +250,7 @@ PYBIND11_MODULE(_engine, module)
         .def_readonly("text", &ParameterView::text)
         .def_readonly("label", &ParameterView::label)
         .def("__repr__", [](const ParameterView& view) {
-            return "Parameter(name='" + view.name + "', value=" + std::string(py::repr(py::float_(view.value))) +
+            return "Parameter(name='" + view.name + "', value=" + shortest(view.value) +
                    ", text='" + view.text + "', label='" + view.label + "')";
         });
 
