@@ -18,20 +18,6 @@ constexpr std::int32_t kBankPrograms = fourCharCode('F', 'x', 'B', 'k');
 constexpr std::int32_t kBankChunk = fourCharCode('F', 'B', 'C', 'h');
 constexpr std::size_t kNameBytes = 28;
 constexpr std::size_t kBankReserved = 128;
-std::string fourCharText(std::int32_t code)
-{
-    const auto bits = static_cast<std::uint32_t>(code);
-    std::string text;
-    bool printable = true;
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        const char c = static_cast<char>((bits >> shift) & 0xFF);
-        printable = printable && c >= 0x20 && c < 0x7F;
-        text += c;
-    }
-    char number[16];
-    std::snprintf(number, sizeof number, "0x%08X", static_cast<unsigned>(bits));
-    return printable ? "'" + text + "'" : std::string(number);
-}
 
 // The fields of a file in order, each read only when the file holds it
 // whole; what runs short names the field.
@@ -142,6 +128,21 @@ PresetProgram readProgramBody(Fields& fields, std::int32_t kind)
 }
 
 } // namespace
+
+std::string fourCharText(std::int32_t code)
+{
+    const auto bits = static_cast<std::uint32_t>(code);
+    std::string text;
+    bool printable = true;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const char c = static_cast<char>((bits >> shift) & 0xFF);
+        printable = printable && c >= 0x20 && c < 0x7F;
+        text += c;
+    }
+    char number[16];
+    std::snprintf(number, sizeof number, "0x%08X", static_cast<unsigned>(bits));
+    return printable ? "'" + text + "'" : std::string(number);
+}
 
 Preset parsePreset(const std::uint8_t* data, std::size_t size)
 {

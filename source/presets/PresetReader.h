@@ -8,11 +8,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 
 // What is wrong with bytes that are not a preset.
 struct PresetError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// A four-character code as the messages show it: 'CcnK', or 0x0000002A
+// when a byte is not printable.
+std::string fourCharText(std::int32_t code);
 
 // Throws PresetError saying what is wrong.
 Preset parsePreset(const std::uint8_t* data, std::size_t size);

@@ -36,18 +36,10 @@ source=$(cd "$here/../.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/morvanta-deb.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-ok() { echo "ok: $*"; }
-expect() { # WHAT GOT WANTED
-  if [ "$2" = "$3" ]; then ok "$1 is '$3'"; else fail "$1 is '$2', not '$3'"; fi
-}
+# shellcheck source=checks.sh
+. "$(dirname "$0")/checks.sh"
 
-echo "== lintian"
-# Errors and warnings fail; anything lintian only mentions is shown.
-lintian --display-info --pedantic "$deb" 2>&1 | grep -v 'running with root privileges' > "$work/lintian.txt" || true
-sed 's/^/lintian: /' "$work/lintian.txt"
-if grep -q '^[EW]:' "$work/lintian.txt"; then fail "lintian reports errors or warnings"; else ok "no lintian errors or warnings"; fi
+check_lintian "$deb" "$work"
 
 echo "== control"
 field() { dpkg-deb -f "$deb" "$1"; }

@@ -19,12 +19,8 @@ epoch=$3
 unpacked=$4
 source=$(cd "$(dirname "$0")/../.." && pwd)
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-ok() { echo "ok: $*"; }
-expect() { # WHAT GOT WANTED
-  if [ "$2" = "$3" ]; then ok "$1 is '$3'"; else fail "$1 is '$2', not '$3'"; fi
-}
+# shellcheck source=checks.sh
+. "$(dirname "$0")/checks.sh"
 
 version=$("$reference/morvanta-render" --version)
 version=${version#morvanta-render }

@@ -37,12 +37,8 @@ apt() {
   { echo "install-test: no morvanta-render and morvanta-demo in $reference" >&2; exit 2; }
 status() { dpkg-query -W -f='${db:Status-Status}' morvanta 2> /dev/null || echo not-installed; }
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-ok() { echo "ok: $*"; }
-expect() { # WHAT GOT WANTED
-  if [ "$2" = "$3" ]; then ok "$1 is '$3'"; else fail "$1 is '$2', not '$3'"; fi
-}
+# shellcheck source=checks.sh
+. "$(dirname "$0")/checks.sh"
 
 # The machine as it is: nothing of the package may be there yet.
 if [ "$(status)" != not-installed ]; then

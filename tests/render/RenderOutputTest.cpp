@@ -14,6 +14,8 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <sys/stat.h>
 
 namespace {
@@ -317,6 +319,22 @@ TEST(Render, InterruptedRenderLeavesNothingAndEndsByTheSignal)
     EXPECT_EQ(run.signal, SIGINT);
     EXPECT_EQ(run.err, "morvanta-render: stopped by SIGINT; nothing written\n");
     EXPECT_EQ(directory.entries(), std::set<std::string>{"in.wav"});
+}
+
+// A process killed while it writes cleans nothing up: the output has no
+// name until it is complete, so nothing is left, and an earlier output
+// stays as it was.
+TEST(Render, KilledRenderLeavesNothing)
+{
+    ScratchDirectory directory;
+    writeAudio(directory.path("in.wav"), material(2));
+    std::ofstream(directory.path("out.wav")) << "an earlier render";
+    const ToolRun run =
+        renderTool({"--plugin", TEST_EFFECT_KILL_PATH, directory.path("in.wav"), directory.path("out.wav")});
+    EXPECT_EQ(run.signal, SIGKILL);
+    EXPECT_EQ(directory.entries(), (std::set<std::string>{"in.wav", "out.wav"}));
+    std::ifstream earlier(directory.path("out.wav"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(earlier), {}), "an earlier render");
 }
 
 } // namespace

@@ -1,7 +1,9 @@
-// A file written under a temporary name beside its final path and renamed
-// into place by commit(). Dropped without commit() it is closed and
-// removed, so a failure leaves neither a partial file nor a stray one, and
-// a file already at the path stays as it was.
+// A file written beside its final path and moved into place by commit().
+// Where the file system allows, it has no name until then (O_TMPFILE), so
+// even a process killed while writing leaves nothing behind; elsewhere it
+// has a temporary name. Dropped without commit() it is closed and removed,
+// so a failure leaves neither a partial file nor a stray one, and a file
+// already at the path stays as it was.
 #pragma once
 
 #include <string>
@@ -25,7 +27,10 @@ public:
     void commit();
 
 private:
+    // Gives the unnamed file the temporary name, which commit() renames.
+    void name();
+
     std::string target;
-    std::string path;
+    std::string path; // empty while the file has no name
     int fd = -1;
 };
