@@ -68,7 +68,7 @@ bool MorvantaClapPlugin::init() noexcept
 
 bool MorvantaClapPlugin::activate(double sampleRate) noexcept
 {
-    if (active.load(std::memory_order_relaxed) || !(sampleRate > 0.0) || !std::isfinite(sampleRate))
+    if (active.load(std::memory_order_relaxed) || !StereoEngine::takesSampleRate(sampleRate))
         return false;
     const ScopedFloatingPointMode mode;
     if (!engine.setSampleRate(static_cast<float>(sampleRate)))
