@@ -127,10 +127,12 @@ public:
         return amount;
     }
 
-    // Whether the load must succeed, and with which canonical bytes.
-    bool expected(std::vector<std::uint8_t>& canonical) const
+    // Whether the load must succeed, and with which canonical bytes. With
+    // breakEnds a broken read counts as the stream's end (VST3's reader
+    // stops there), otherwise it refuses the load (CLAP's).
+    bool expected(std::vector<std::uint8_t>& canonical, bool breakEnds = false) const
     {
-        if (broke)
+        if (broke && !breakEnds)
             return false;
         StereoEngine oracle;
         if (!loadProgramState(oracle, bytes.data(), at))
