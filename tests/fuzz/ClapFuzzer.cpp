@@ -125,7 +125,7 @@ struct Pair {
     void activate(FuzzedDataProvider& data)
     {
         const double r = fuzz::sampleRate(data);
-        const bool takes = StereoEngine::takesSampleRate(r);
+        const bool takes = fuzz::takenRate(r);
         const clap::Plugin* plugin = hostile.record();
         const bool answer = plugin->activate(plugin, r, 1, 4096);
         if (active) {

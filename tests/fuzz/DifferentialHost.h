@@ -57,6 +57,9 @@ inline double sampleRate(FuzzedDataProvider& data)
     return kRates[data.ConsumeIntegralInRange<std::size_t>(0, std::size(kRates) - 1)];
 }
 
+// Whether every format must take this rate: 1 Hz up to the largest float.
+inline bool takenRate(double rate) { return rate >= 1.0 && rate <= 3.4028234663852886e38; }
+
 // Whether outputs must be finite at this rate: one a host runs at.
 inline bool ordinaryRate(double rate) { return rate >= 8000.0 && rate <= 768000.0; }
 

@@ -168,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     while (data.remaining_bytes() > 0) {
         if (!pair || data.ConsumeIntegralInRange(0, 15) == 0) {
             const double rate = fuzz::sampleRate(data);
-            if (!StereoEngine::takesSampleRate(rate)) {
+            if (!fuzz::takenRate(rate)) {
                 const Instance refused(rate);
                 if (refused.handle)
                     fail("instantiate took a rate below the lowest");

@@ -223,7 +223,7 @@ struct Pair {
         const double r = fuzz::sampleRate(data);
         ProcessSetup setup{kRealtime, kSample32, data.ConsumeIntegral<int32>(), r};
         const tresult answer = hostile.instance.processor->setupProcessing(&setup);
-        if ((answer == kResultOk) != StereoEngine::takesSampleRate(r))
+        if ((answer == kResultOk) != fuzz::takenRate(r))
             fail("setupProcessing answered other than the rate asks", answer);
         if (answer != kResultOk)
             return;
