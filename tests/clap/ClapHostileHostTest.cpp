@@ -1,7 +1,8 @@
 // What a corrupt session or a broken host hands Morvanta.clap, each case
 // with its answer: states whose values overflow the curves, a good state
-// after one of those, and rates too small to run at. Each render is compared
-// with the VST 2.x effect given the values the case should leave.
+// after one of those, rates too small to run at, and counts that lie. Each
+// render is compared with the VST 2.x effect given the values the case
+// should leave.
 #include "ClapFixture.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +126,54 @@ TEST(ClapHostileHost, RatesBelowOneHertzFailActivate)
             EXPECT_TRUE(sameBits(out, vstRender(1.0f, settings, in, {{4000, {}}}))) << raw << " " << oversample;
         }
     }
+}
+
+// An event list that says it holds more than it does, counted calls.
+struct LyingEvents {
+    const InputEventList& real;
+    std::uint32_t size;
+    int asked = 0;
+    clap::InputEvents record{this, &sizeOf, &get};
+
+    static std::uint32_t CLAP_CALL sizeOf(const clap::InputEvents* list)
+    {
+        return static_cast<const LyingEvents*>(list->ctx)->size;
+    }
+    static const clap::EventHeader* CLAP_CALL get(const clap::InputEvents* list, std::uint32_t index)
+    {
+        auto* self = static_cast<LyingEvents*>(list->ctx);
+        ++self->asked;
+        const clap::InputEvents* inner = self->real.list();
+        return index < inner->size(inner) ? inner->get(inner, index) : nullptr;
+    }
+};
+
+// Counts decide nothing: a list that says 2^32 - 1 events is read to its
+// first missing one, and ports past the first that a count claims are not
+// written.
+TEST(ClapHostileHost, LyingCountsReadOnlyWhatIsThere)
+{
+    const Stereo in = Stereo::noise(1000, 101);
+    const std::vector<RawChange> changes = {{100, 0, 0.9f}, {600, 4, 0.3f}};
+    const Stereo expected = vstRender(48000.0f, {}, in, {{1000, changes}});
+    ClapPlugin plugin;
+    InputEventList real;
+    for (const RawChange& c : changes)
+        real.add(parameterEvent(static_cast<std::uint32_t>(c.frame), static_cast<std::uint32_t>(c.index),
+                                clapValueOf(c.index, c.raw)));
+    LyingEvents lying{real, 0xFFFFFFFFu};
+    Stereo out = Stereo::silence(1000);
+    float* inputs[2] = {const_cast<float*>(in.left.data()), const_cast<float*>(in.right.data())};
+    float* outputs[2] = {out.left.data(), out.right.data()};
+    // One port each, the counts saying 1000; the next port's record is the host's own.
+    clap::AudioBuffer inPorts[2] = {{inputs, nullptr, 2, 0, 0}, {nullptr, nullptr, 0, 0, 7}};
+    clap::AudioBuffer outPorts[2] = {{outputs, nullptr, 2, 0, ~0ull}, {nullptr, nullptr, 0, 0, 7}};
+    const clap::Process call{0, 1000, nullptr, inPorts, outPorts, 1000, 1000, &lying.record, nullptr};
+    ASSERT_EQ(plugin->process(call), clap::kProcessContinue);
+    EXPECT_TRUE(sameBits(out, expected));
+    EXPECT_EQ(lying.asked, 3); // two events and the one that is not there
+    EXPECT_EQ(outPorts[0].constant_mask, 0u);
+    EXPECT_EQ(outPorts[1].constant_mask, 7u);
 }
 
 } // namespace
