@@ -34,9 +34,25 @@ double cleanValue(std::uint32_t id, double value)
     return isToggle(index) ? (raw == kToggleOn ? 1.0 : 0.0) : static_cast<double>(raw);
 }
 
-// The hostile event list and the clean one of the same value changes.
+// The hostile event list and the clean one of the same value changes. The
+// hostile list may say it holds more events than it has (the rest are null),
+// or be no list at all when it holds none.
 struct Events {
     InputEventList hostile, clean;
+    std::uint32_t claimed = 0;
+    bool none = false;
+    clap::InputEvents lying{this, &sizeOf, &get};
+
+    static std::uint32_t CLAP_CALL sizeOf(const clap::InputEvents* list)
+    {
+        return static_cast<const Events*>(list->ctx)->claimed;
+    }
+    static const clap::EventHeader* CLAP_CALL get(const clap::InputEvents* list, std::uint32_t index)
+    {
+        const clap::InputEvents* real = static_cast<const Events*>(list->ctx)->hostile.list();
+        return index < real->size(real) ? real->get(real, index) : nullptr;
+    }
+    const clap::InputEvents* hostileList() const { return none ? nullptr : &lying; }
 
     Events(FuzzedDataProvider& data, std::uint32_t frames)
     {
@@ -74,6 +90,20 @@ struct Events {
             hostile.add(event);
             last = std::clamp(time, last, frames);
             clean.add(parameterEvent(last, id, cleanValue(id, value)));
+        }
+        claimed = hostile.size();
+        switch (data.ConsumeIntegralInRange(0, 3)) {
+        case 0:
+            claimed = 0xFFFFFFFFu;
+            break;
+        case 1:
+            claimed += data.ConsumeIntegralInRange<std::uint32_t>(0, 1000);
+            break;
+        case 2:
+            none = hostile.size() == 0;
+            break;
+        default:
+            break;
         }
     }
 };
@@ -168,6 +198,7 @@ struct Pair {
         Events events(data, frames);
         const bool inPlace = data.ConsumeBool();
         const float junk = fuzz::anyFloat(data);
+        const std::uint32_t ports = data.ConsumeBool() ? 1 : data.ConsumeIntegralInRange<std::uint32_t>(1, 1 << 20);
 
         // Hostile: in place, or an output full of junk; clean: its own zeroed output.
         std::vector<float> hIn[2] = {in.left, in.right}, hOut[2] = {std::vector<float>(n, junk),
@@ -181,8 +212,8 @@ struct Pair {
 
         clap::AudioBuffer hostileBuffers[2] = {{hostileIn, nullptr, 2, 0, 0}, {hostileOut, nullptr, 2, 0, ~0ull}};
         clap::AudioBuffer cleanBuffers[2] = {{cleanIn, nullptr, 2, 0, 0}, {cleanOut, nullptr, 2, 0, 0}};
-        clap::Process call{0, frames, nullptr, &hostileBuffers[0], &hostileBuffers[1], 1, 1, events.hostile.list(),
-                           nullptr};
+        clap::Process call{0,     frames, nullptr, &hostileBuffers[0], &hostileBuffers[1], ports, ports,
+                           events.hostileList(), nullptr};
         const std::int32_t answer = hostile.process(call);
         if (!active) {
             if (answer != clap::kProcessError)
@@ -212,7 +243,8 @@ struct Pair {
     void flush(FuzzedDataProvider& data)
     {
         Events events(data, 0);
-        hostile.flush(events.hostile);
+        const auto* params = hostile.extension<clap::PluginParams>(clap::kParamsId);
+        params->flush(hostile.record(), events.hostileList(), nullptr);
         clean.flush(events.clean);
     }
 

@@ -264,7 +264,11 @@ struct Pair {
 
         AudioBusBuffers hInBus{2, 0, {hostileIn}}, hOutBus{2, ~0ull, {hostileOut}};
         AudioBusBuffers cInBus{2, 0, {cleanIn}}, cOutBus{2, 0, {cleanOut}};
-        ProcessData call{kRealtime, kSample32, frames, buses, buses, &hInBus, &hOutBus, &changes.hostile,
+        // No samples may come as a negative count, no changes as no list.
+        const int32 samples = frames == 0 && data.ConsumeBool() ? -data.ConsumeIntegral<std::uint16_t>() : frames;
+        IParameterChanges* list =
+            changes.hostile.entries.empty() && data.ConsumeBool() ? nullptr : &changes.hostile;
+        ProcessData call{kRealtime, kSample32, samples, buses, buses, &hInBus, &hOutBus, list,
                          nullptr,   nullptr,   nullptr, nullptr};
         ProcessData cleanCall{kRealtime, kSample32, frames, 1, 1, &cInBus, &cOutBus, &changes.clean,
                               nullptr,   nullptr,   nullptr, nullptr};
