@@ -2,8 +2,8 @@
 
 #include "PresetReader.h"
 #include "PresetWriter.h"
+#include "dsp/NormalizedValue.h"
 
-#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -40,7 +40,7 @@ bool loadProgramState(StereoEngine& engine, const std::uint8_t* data, std::size_
                 return false;
         engine.program().setName(program.name.c_str());
         for (int i = 0; i < kNumParameters; ++i)
-            engine.setParameter(i, std::clamp(program.values[static_cast<std::size_t>(i)], 0.0f, 1.0f));
+            engine.setParameter(i, rawInRange(program.values[static_cast<std::size_t>(i)]));
         return true;
     } catch (const PresetError&) {
         return false;
