@@ -295,6 +295,12 @@ TEST(Audio, SampleRateComesFromTheHostAndBadRatesAreIgnored)
         {effSetSampleRate, std::numeric_limits<float>::infinity(), 48000.0f},
         {effSetBlockSizeAndSampleRate, 96000.0f, 96000.0f},
         {effSetBlockSizeAndSampleRate, -1.0f, 96000.0f},
+        // Below 1 Hz the LFO's step overflows at the smallest rates; none is taken.
+        {effSetSampleRate, 1e-45f, 96000.0f},
+        {effSetSampleRate, 4e-38f, 96000.0f},
+        {effSetBlockSizeAndSampleRate, 0.5f, 96000.0f},
+        {effSetSampleRate, 0.99999994f, 96000.0f},
+        {effSetSampleRate, 1.0f, 1.0f},
     };
     for (const Step& step : steps) {
         const VstIntPtr answer = effect.dispatch(step.opcode, 0, 512, nullptr, step.rate);

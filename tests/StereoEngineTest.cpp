@@ -206,18 +206,21 @@ TEST(ProgramState, IsTheProgramFileAVstHostWrites)
     EXPECT_EQ(kHotFile.size(), kProgramStateSize);
 }
 
+// Values outside [0, 1], which setParameter keeps, load as the nearer end.
 TEST(ProgramState, RoundTripGivesTheValuesNameAndOutput)
 {
     StereoEngine saved;
     setHot(saved);
-    saved.setParameter(kLfoRate, 1.5f); // out of range, as setParameter keeps it
+    saved.setParameter(kLfoRate, 1.5f);
     saved.setParameter(kGain, -0.2f);
     const std::vector<std::uint8_t> bytes = saveProgramState(saved);
     StereoEngine loaded;
     ASSERT_TRUE(loadProgramState(loaded, bytes.data(), bytes.size()));
+    saved.setParameter(kLfoRate, 1.0f);
+    saved.setParameter(kGain, 0.0f);
     EXPECT_EQ(bitsOf(values(loaded)), bitsOf(values(saved)));
     EXPECT_EQ(name(loaded), "Hot");
-    EXPECT_EQ(saveProgramState(loaded), bytes);
+    EXPECT_EQ(saveProgramState(loaded), saveProgramState(saved));
 
     const Stereo in = input(3000, 11);
     Stereo a{std::vector<float>(3000), std::vector<float>(3000)}, b = a;
@@ -274,6 +277,8 @@ std::vector<BadState> badStates()
         {"a bank", edited(8, {'F', 'x', 'B', 'k'})},
         {"a NaN value", edited(60, {0x7F, 0xC0, 0x00, 0x00})},
         {"a negative NaN value", edited(76, {0xFF, 0xC0, 0x00, 0x01})},
+        {"an infinite value", edited(60, {0x7F, 0x80, 0x00, 0x00})},
+        {"a negative infinite value", edited(64, {0xFF, 0x80, 0x00, 0x00})},
     };
 }
 

@@ -23,7 +23,7 @@ bool isParameter(std::uint32_t id) { return id < static_cast<std::uint32_t>(kNum
 
 const clap::EventParamValue* parameterValue(const clap::EventHeader* event)
 {
-    if (!event || event->space_id != clap::kCoreEventSpace || event->type != clap::kEventParamValue ||
+    if (event->space_id != clap::kCoreEventSpace || event->type != clap::kEventParamValue ||
         event->size < sizeof(clap::EventParamValue))
         return nullptr;
     return reinterpret_cast<const clap::EventParamValue*>(event);
@@ -68,7 +68,7 @@ bool MorvantaClapPlugin::init() noexcept
 
 bool MorvantaClapPlugin::activate(double sampleRate) noexcept
 {
-    if (active.load(std::memory_order_relaxed) || !(sampleRate > 0.0) || !std::isfinite(sampleRate))
+    if (active.load(std::memory_order_relaxed) || !StereoEngine::takesSampleRate(sampleRate))
         return false;
     const ScopedFloatingPointMode mode;
     if (!engine.setSampleRate(static_cast<float>(sampleRate)))
@@ -99,10 +99,9 @@ std::int32_t MorvantaClapPlugin::process(const clap::Process& process) noexcept
 
     const std::uint32_t frames = process.frames_count;
     Channels channels;
-    if (process.audio_outputs) {
-        for (std::uint32_t i = 0; i < process.audio_outputs_count; ++i)
-            process.audio_outputs[i].constant_mask = 0;
-    }
+    // The plug-in has one output port; what a larger count says is not read.
+    if (process.audio_outputs && process.audio_outputs_count > 0)
+        process.audio_outputs[0].constant_mask = 0;
     if (frames > 0) {
         const clap::AudioBuffer* in =
             process.audio_inputs && process.audio_inputs_count > 0 ? &process.audio_inputs[0] : nullptr;
@@ -144,9 +143,14 @@ void MorvantaClapPlugin::applyEvents(const clap::InputEvents* events, std::uint3
     int count = 0;
     std::uint32_t base = 0; // the frame the list's offsets count from
     std::uint32_t last = 0; // the frame of the last change
+    // The list is read to its first event that is not there, so that a size
+    // the list only says decides nothing.
     const std::uint32_t size = events && events->size && events->get ? events->size(events) : 0;
     for (std::uint32_t i = 0; i < size; ++i) {
-        const clap::EventParamValue* event = parameterValue(events->get(events, i));
+        const clap::EventHeader* header = events->get(events, i);
+        if (!header)
+            break;
+        const clap::EventParamValue* event = parameterValue(header);
         if (!event || !isParameter(event->param_id))
             continue;
         const std::uint32_t at = std::clamp(event->header.time, last, frames);

@@ -1,11 +1,18 @@
 #include "CurveCache.h"
 
 #include "FloatingPointMode.h"
+#include "ParameterCurves.h"
+
+#include <limits>
 
 namespace {
 
 constexpr float kPhaseScale = 201.056f;
 constexpr float kMaxCoefficient = 0.9f;
+
+// At the lowest rate the largest phase step (lfoRate(1) = 2^1.5 < 3) keeps
+// the phase finite for 2^31 frames.
+static_assert(3.0 * kPhaseScale / kMinimumSampleRate * 2147483648.0 < std::numeric_limits<float>::max());
 
 } // namespace
 

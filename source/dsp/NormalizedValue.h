@@ -25,6 +25,9 @@ inline float rawFromNormalized(int index, double value)
     return static_cast<float>(value < 0.0 ? 0.0 : value > 1.0 ? 1.0 : value);
 }
 
+// A raw value outside [0, 1] as the nearer end (a NaN stays NaN).
+inline float rawInRange(float raw) { return raw < 0.0f ? 0.0f : raw > 1.0f ? 1.0f : raw; }
+
 // The value a raw value shows as: the toggle's 0 or 1 by the switch's own
 // decision, a raw value outside [0, 1] as the nearer end (a raw value can be
 // out of range when a VST 2.x preset holds it), a NaN as the default.
@@ -34,5 +37,5 @@ inline double normalizedFromRaw(int index, float raw)
         return oversamplingOn(raw) ? 1.0 : 0.0;
     if (std::isnan(raw))
         return kParameters[index].defaultValue;
-    return raw < 0.0f ? 0.0 : raw > 1.0f ? 1.0 : static_cast<double>(raw);
+    return static_cast<double>(rawInRange(raw));
 }

@@ -19,6 +19,18 @@ inline float lfoDepth(float raw) { return exponentialCurve(raw, 0.9f, 10.0); }
 inline float lfoOffset(float raw) { return exponentialCurve(raw, 0.9f, 10.0); }
 inline float outputGain(float raw) { return exponentialCurve(raw, 0.75f, 6.0); }
 
+// The lowest sample rate the engine runs at, in Hz. No curve depends on the
+// rate, and where the rate is small only the LFO does: the section
+// coefficient is limited to 0.9, and the LFO's phase step is lfoRate(raw) *
+// 201.056 / rate radians, for a raw value in [0, 1] at most 2^1.5 * 201.056 /
+// rate = 568.7 / rate. That step, and the phase after 2^31 steps of it, stay
+// finite for every rate above 568.7 * 2^31 / FLT_MAX, about 3.6e-27 Hz;
+// below about 1.7e-36 Hz (4e-38 Hz at the default LFO rate) the step itself
+// overflows and the cosine of the infinite phase is NaN from the first
+// frames. So what bounds the rate is audio itself: no signal has a rate under
+// 1 Hz. CurveCache.cpp asserts the arithmetic.
+inline constexpr float kMinimumSampleRate = 1.0f;
+
 // The inverses, for a host that sets the working quantity itself: the raw
 // value centre + log2(quantity) / scale, in double precision and unrounded.
 // Each takes the base-2 logarithm of the working quantity, so a caller that

@@ -8,7 +8,7 @@
 
 bool StereoEngine::setSampleRate(float newRate) noexcept
 {
-    if (!(newRate > 0.0f) || !std::isfinite(newRate))
+    if (!takesSampleRate(newRate))
         return false;
     rate.store(newRate, std::memory_order_relaxed);
     return true;

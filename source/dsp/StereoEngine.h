@@ -9,10 +9,12 @@
 #pragma once
 
 #include "ChannelProcessor.h"
+#include "ParameterCurves.h"
 #include "ProgramRecord.h"
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <span>
 
 // A parameter's new raw value from frame offset of a block on.
@@ -40,7 +42,14 @@ public:
     ProgramRecord& program() noexcept { return record; }
     const ProgramRecord& program() const noexcept { return record; }
 
-    // Takes a positive, finite rate in Hz and answers true; anything else
+    // Whether the engine runs at a rate in Hz: from kMinimumSampleRate up to
+    // the largest float.
+    static bool takesSampleRate(double rate) noexcept
+    {
+        return rate >= kMinimumSampleRate && rate <= std::numeric_limits<float>::max();
+    }
+
+    // Takes a rate takesSampleRate takes and answers true; anything else
     // keeps the current rate and answers false.
     bool setSampleRate(float rate) noexcept;
     float sampleRate() const noexcept { return rate.load(std::memory_order_relaxed); }

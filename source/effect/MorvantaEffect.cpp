@@ -121,9 +121,12 @@ VstInt32 MorvantaEffect::canDo(char* text)
 // 1 tells the host there is no tail; 0 would ask for its default.
 VstInt32 MorvantaEffect::getGetTailSize() { return 1; }
 
-// The base class keeps the rate it is given; the engine runs at the same.
+// The base class keeps the rate it is given; the engine runs at the same. A
+// rate the engine does not take leaves both as they were.
 void MorvantaEffect::setSampleRate(float rate)
 {
+    if (!StereoEngine::takesSampleRate(rate))
+        return;
     AudioEffectX::setSampleRate(rate);
     engine.setSampleRate(sampleRate);
 }

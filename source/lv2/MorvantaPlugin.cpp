@@ -10,6 +10,8 @@
 
 MorvantaPlugin* MorvantaPlugin::create(double sampleRate) noexcept
 {
+    if (!StereoEngine::takesSampleRate(sampleRate))
+        return nullptr;
     auto* plugin = new (std::nothrow) MorvantaPlugin;
     if (plugin && !plugin->engine.setSampleRate(static_cast<float>(sampleRate))) {
         delete plugin;

@@ -2,6 +2,7 @@
 
 #include "PresetReader.h"
 #include "PresetWriter.h"
+#include "dsp/NormalizedValue.h"
 
 #include <cmath>
 #include <new>
@@ -35,11 +36,11 @@ bool loadProgramState(StereoEngine& engine, const std::uint8_t* data, std::size_
         if (program.chunk || program.values.size() != kNumParameters)
             return false;
         for (float value : program.values)
-            if (std::isnan(value))
+            if (!std::isfinite(value))
                 return false;
         engine.program().setName(program.name.c_str());
         for (int i = 0; i < kNumParameters; ++i)
-            engine.setParameter(i, program.values[static_cast<std::size_t>(i)]);
+            engine.setParameter(i, rawInRange(program.values[static_cast<std::size_t>(i)]));
         return true;
     } catch (const PresetError&) {
         return false;

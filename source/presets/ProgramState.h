@@ -22,5 +22,8 @@ std::vector<std::uint8_t> saveProgramState(const StereoEngine& engine);
 // answers true. Refuses, with the engine unchanged, bytes that are not
 // exactly such a file: another effect's ID, a newer version, a bank, a
 // chunk, another parameter count, a size that is not the file's, or a value
-// that is not a number. Other values are taken as setParameter takes them.
+// that is not finite (NaN or an infinity). A value outside [0, 1] is taken
+// as the nearer end, as the formats with values from 0 to 1 take theirs:
+// beyond the range the curves overflow, and the LFO's overflow would leave
+// NaN in the filter states that no later state clears.
 bool loadProgramState(StereoEngine& engine, const std::uint8_t* data, std::size_t size) noexcept;

@@ -196,7 +196,7 @@ tresult MorvantaVst3::setupProcessing(ProcessSetup* setup)
     // pinned mode, and a rate no float holds is refused there.
     const ScopedFloatingPointMode mode;
     const double rate = setup->sampleRate;
-    if (!(rate > 0.0) || !std::isfinite(rate) || !engine.setSampleRate(static_cast<float>(rate)))
+    if (!StereoEngine::takesSampleRate(rate) || !engine.setSampleRate(static_cast<float>(rate)))
         return kResultFalse;
     return kResultOk;
 }
@@ -214,9 +214,9 @@ tresult MorvantaVst3::process(ProcessData* data)
     if (data->inputParameterChanges && data->inputParameterChanges->getParameterCount() > 0)
         mode.emplace();
     // Nothing is checked for silence, so no channel is said to be silent.
-    if (data->outputs)
-        for (int32 i = 0; i < data->numOutputs; ++i)
-            data->outputs[i].silenceFlags = 0;
+    // The effect has one output bus; what a larger count says is not read.
+    if (data->outputs && data->numOutputs > 0)
+        data->outputs[0].silenceFlags = 0;
     // With a sample size that is neither or no samples, only the parameter
     // changes apply. 64-bit samples are rounded to floats, processed and
     // widened back by the engine, in pieces through buffers of its own.

@@ -15,20 +15,17 @@ struct Cursor {
     int offset;
     vst3::ParamValue value;
 
-    // Reads the next point the queue delivers at or after index; false when
-    // there is none.
+    // Reads the point at index; false when there is none or the queue does
+    // not deliver it, which ends the queue.
     bool read(int count) noexcept
     {
-        for (; index < points; ++index) {
-            vst3::int32 at = 0;
-            vst3::ParamValue v = 0.0;
-            if (queue->getPoint(index, &at, &v) == vst3::kResultOk) {
-                offset = std::clamp(static_cast<int>(at), 0, count);
-                value = v;
-                return true;
-            }
-        }
-        return false;
+        vst3::int32 at = 0;
+        vst3::ParamValue v = 0.0;
+        if (index >= points || queue->getPoint(index, &at, &v) != vst3::kResultOk)
+            return false;
+        offset = std::clamp(static_cast<int>(at), 0, count);
+        value = v;
+        return true;
     }
 };
 
@@ -63,18 +60,21 @@ template <class Sample>
 void QueuedChanges::process(StereoEngine& engine, vst3::IParameterChanges* changes, const Sample* const inputs[2],
                             Sample* const outputs[2], int count) noexcept
 {
-    Cursor cursors[kMaxQueues];
+    Cursor cursors[kNumParameters];
     int live = 0;
-    const vst3::int32 queues = changes ? changes->getParameterCount() : 0;
-    for (vst3::int32 i = 0; i < queues && live < kMaxQueues; ++i) {
+    bool queued[kNumParameters] = {};
+    const vst3::int32 queues = changes ? std::min(changes->getParameterCount(), vst3::int32{kNumParameters}) : 0;
+    for (vst3::int32 i = 0; i < queues; ++i) {
         vst3::IParamValueQueue* queue = changes->getParameterData(i);
         if (!queue)
             continue;
         const vst3::ParamID id = queue->getParameterId();
-        if (id >= static_cast<vst3::ParamID>(kNumParameters))
+        if (id >= static_cast<vst3::ParamID>(kNumParameters) || queued[id])
             continue;
+        queued[id] = true;
+        const vst3::int32 points = std::clamp(queue->getPointCount(), vst3::int32{0}, maxPoints(count));
         Cursor& cursor = cursors[live];
-        cursor = {queue, static_cast<int>(id), 0, queue->getPointCount(), 0, 0.0};
+        cursor = {queue, static_cast<int>(id), 0, points, 0, 0.0};
         if (cursor.read(count))
             ++live;
     }

@@ -7,6 +7,8 @@
 #include "Vst3Abi.h"
 #include "dsp/StereoEngine.h"
 
+#include <limits>
+
 // The points, merged from the queues in offset order (a queue's own points
 // in its order, points of several queues at one offset in queue order), go
 // to the engine as timed changes, in batches of a fixed size kept on the
@@ -14,15 +16,27 @@
 // which by the engine's definition gives the same result. Offsets are
 // clamped to the block: a point at or past count applies after the block,
 // one before the previous point applies with it. A value becomes a raw value
-// by rawFromNormalized (the caller pins the floating-point mode); queues for
-// an ID that is no parameter, and points a queue does not deliver, are left
-// out, and of more than kMaxQueues queues for parameters (a host that sends
-// an ID twice) the rest. changes may be null. Allocates nothing. Sample is
-// float or double (which the engine converts exactly).
+// by rawFromNormalized (the caller pins the floating-point mode).
+//
+// Only what a host may send is read, so that no count a host gives decides
+// how long the audio thread runs: a host sends one queue per changed
+// parameter, so the first kNumParameters entries of the list, of those the
+// first queue for each parameter (a null entry, a queue for an ID that is no
+// parameter and a second queue for a parameter are left out), and of a queue
+// its points up to the first it does not deliver, at most maxPoints(count):
+// one for each frame of the block and kBatch more, for the values set after
+// it (a call of no samples still carries the values a host sets). changes
+// may be null. Allocates nothing. Sample is float or double (which the engine
+// converts exactly).
 class QueuedChanges {
 public:
-    static constexpr int kMaxQueues = 16;
     static constexpr int kBatch = 64;
+
+    static constexpr vst3::int32 maxPoints(int count) noexcept
+    {
+        return count < std::numeric_limits<vst3::int32>::max() - kBatch ? count + kBatch
+                                                                         : std::numeric_limits<vst3::int32>::max();
+    }
 
     template <class Sample>
     static void process(StereoEngine& engine, vst3::IParameterChanges* changes, const Sample* const inputs[2],

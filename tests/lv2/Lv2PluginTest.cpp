@@ -133,14 +133,16 @@ TEST(Lv2Descriptor, OnePluginWithTheVendorsUri)
     EXPECT_EQ(builtBundle().symbol("VSTPluginMain"), nullptr);
 }
 
-TEST(Lv2Descriptor, InstantiateFailsCleanlyForRatesThatAreNotPositiveAndFinite)
+TEST(Lv2Descriptor, InstantiateFailsCleanlyForRatesBelowOneHertzOrNotFinite)
 {
     const LV2_Descriptor* descriptor = builtBundle().descriptor(0);
     ASSERT_NE(descriptor, nullptr);
     const LV2_Feature* const features[] = {nullptr};
     const double inf = std::numeric_limits<double>::infinity();
-    // 1e300 and 1e-50 are no float: the signal path counts the rate in float.
-    for (double rate : {0.0, -0.0, -44100.0, -inf, inf, std::numeric_limits<double>::quiet_NaN(), 1e300, 1e-50})
+    // 1e300 is no float: the signal path counts the rate in float. Below
+    // 1 Hz the LFO's step overflows at the smallest rates.
+    for (double rate : {0.0, -0.0, -44100.0, -inf, inf, std::numeric_limits<double>::quiet_NaN(), 1e300, 1e-50,
+                        1e-45, 4e-38, 0.5, std::nextafter(1.0, 0.0)})
         EXPECT_EQ(descriptor->instantiate(descriptor, rate, Lv2Library::bundlePath(), features), nullptr) << rate;
     for (double rate : {1.0, 22050.0, 44100.0, 96000.0, 768000.0}) {
         LV2_Handle handle = descriptor->instantiate(descriptor, rate, Lv2Library::bundlePath(), features);

@@ -137,17 +137,24 @@ const PointCase kPointCases[] = {
      {{kDrive, 100, 1.5, 1.0f, false}, {kGain, 200, -0.5, 0.0f, false}, {kLfoRate, 300, kNaN, 0.1f, false},
       {kOversample, 400, kNaN, 0.25f, false}}},
     {"a value no float holds", {{kDrive, 10, 0.1, 0.1f, false}, {kGain, 20, 1.0 / 3.0, 1.0f / 3.0f, false}}},
+    // A host sends an ID once; a second queue for it is not read.
     {"one ID in two queues", {{kDrive, 500, 0.9, 0.9f, false}, {kDrive, 800, 0.2, 0.2f, true}}},
     {"every frame", everyFrame()},
 };
 
 // The points in the order the effect applies them: by offset, clamped to
-// the block, the queues' order kept at one offset.
+// the block, the queues' order kept at one offset; a second queue for an ID
+// is left out.
 std::vector<RawChange> rawChanges(const std::vector<Point>& points)
 {
     std::vector<RawChange> changes;
-    for (const Point& p : points)
+    bool queued[kNumParameters] = {};
+    for (const Point& p : points) {
+        if (p.newQueue && queued[p.id])
+            continue;
+        queued[p.id] = true;
         changes.push_back({std::clamp<int>(p.offset, 0, kBlock), static_cast<int>(p.id), p.raw});
+    }
     std::stable_sort(changes.begin(), changes.end(),
                      [](const RawChange& a, const RawChange& b) { return a.offset < b.offset; });
     return changes;
