@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dsp/FloatingPointMode.h"
+#include "dsp/StereoEngine.h"
 
 #include <cmath>
 #include <cstdio>
@@ -10,7 +11,8 @@
 #include <string>
 
 // The rate as the engine keeps it, a float. Throws std::invalid_argument for
-// a rate that is not positive and finite, before or after rounding to float.
+// a rate the engine does not take: below kMinimumSampleRate, not finite, or
+// beyond the largest float.
 inline float checkedSampleRate(double rate)
 {
     float rounded = 0.0f;
@@ -18,12 +20,12 @@ inline float checkedSampleRate(double rate)
         const ScopedFloatingPointMode mode;
         rounded = static_cast<float>(rate);
     }
-    if (!(rate > 0.0) || !std::isfinite(rate) || !(rounded > 0.0f) || !std::isfinite(rounded))
+    if (!StereoEngine::takesSampleRate(rate) || !StereoEngine::takesSampleRate(rounded))
     {
         char shown[32];
         std::snprintf(shown, sizeof shown, "%.9g", rate);
         throw std::invalid_argument(std::string("sample rate ") + shown +
-                                    ": the rate must be a positive, finite number of Hz");
+                                    ": the rate must be a finite number of Hz, at least " + std::to_string(static_cast<int>(kMinimumSampleRate)));
     }
     return rounded;
 }

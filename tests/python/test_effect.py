@@ -283,12 +283,16 @@ def test_bad_calls_raise_and_change_nothing(call, error, words, reference):
     assert same_bits(effect.process(STEREO), host.render(STEREO))
 
 
-@pytest.mark.parametrize("rate", [0, -44100, float("nan"), float("inf"), float("-inf"), 1e-46, 1e39])
-def test_sample_rates_that_are_not_positive_and_finite_are_refused(rate):
+@pytest.mark.parametrize("rate", [0, -44100, float("nan"), float("inf"), float("-inf"), 1e-46, 1e-30, 0.999, 1e39])
+def test_sample_rates_below_the_lowest_or_not_finite_are_refused(rate):
     with pytest.raises(ValueError, match="sample rate"):
         morvanta.Effect(rate)
     with pytest.raises(ValueError, match="sample rate"):
         morvanta.Effect.from_preset(__file__, sample_rate=rate)
+
+
+def test_the_lowest_sample_rate_is_taken():
+    assert morvanta.Effect(1.0).process(STEREO).shape == STEREO.shape
 
 
 @pytest.mark.parametrize("settings, words", [
