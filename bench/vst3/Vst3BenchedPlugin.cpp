@@ -38,7 +38,9 @@ Vst3BenchedPlugin::Vst3BenchedPlugin(const Vst3Module& module, bool oversampled,
         ParameterChanges& changes = blockChanges.emplace_back();
         for (int at = 0; at < block; at += pointEvery) {
             step = (step + 1) % kRampSteps;
-            changes.add(0, at, 0.3 + 0.4 * static_cast<double>(step) / kRampSteps);
+            // The VST 2.x ramp's float, which as a normalized value is the raw one.
+            const float value = 0.3f + 0.4f * static_cast<float>(step) / kRampSteps;
+            changes.add(0, at, value);
         }
     }
 }
