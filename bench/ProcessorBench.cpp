@@ -1,47 +1,55 @@
-// Speed of the signal path per block, on both paths, and on silence after
-// loud input, where decaying filter states turn subnormal.
-#include "dsp/ChannelProcessor.h"
-#include "dsp/FloatingPointMode.h"
+// Speed of the signal path per block as the plug-in formats run it: the
+// stereo engine, both channels, on both paths, and on silence after loud
+// input, where decaying filter states turn subnormal.
+#include "dsp/StereoEngine.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 namespace {
 
-std::vector<float> music(std::size_t n)
+std::vector<float> music(std::size_t n, float detune)
 {
     std::vector<float> samples(n);
-    for (std::size_t i = 0; i < n; ++i)
-        samples[i] = 0.8f * std::sin(0.031f * static_cast<float>(i)) + 0.1f * std::sin(0.7f * static_cast<float>(i));
+    for (std::size_t i = 0; i < n; ++i) {
+        const float t = static_cast<float>(i);
+        samples[i] = 0.8f * std::sin(0.031f * detune * t) + 0.1f * std::sin(0.7f * t);
+    }
     return samples;
 }
 
 void processBlocks(benchmark::State& state, float oversample, bool silenceAfterLoud)
 {
     const int block = static_cast<int>(state.range(0));
-    ChannelProcessor processor;
-    ProgramRecord record;
-    record.setValue(kOversample, oversample);
-    record.setValue(kDrive, 0.6f);
-    const ScopedFloatingPointMode mode;
-    std::vector<float> input = music(static_cast<std::size_t>(block));
-    std::vector<float> output(input.size());
+    StereoEngine engine;
+    engine.setSampleRate(44100.0f);
+    engine.setParameter(kOversample, oversample);
+    engine.setParameter(kDrive, 0.6f);
+    std::vector<float> left = music(static_cast<std::size_t>(block), 1.0f);
+    std::vector<float> right = music(static_cast<std::size_t>(block), 1.1f);
+    std::vector<float> outLeft(left.size()), outRight(right.size());
+    const float* inputs[2] = {left.data(), right.data()};
+    float* outputs[2] = {outLeft.data(), outRight.data()};
     if (silenceAfterLoud) {
         for (int i = 0; i < 200; ++i)
-            processor.processBlock(true, input.data(), output.data(), block, record, 44100.0f);
-        std::fill(input.begin(), input.end(), 0.0f);
+            engine.process(true, inputs, outputs, block);
+        std::fill(left.begin(), left.end(), 0.0f);
+        std::fill(right.begin(), right.end(), 0.0f);
         // Long enough for the states to decay into the subnormal range.
         for (int i = 0; i < 20000; ++i)
-            processor.processBlock(true, input.data(), output.data(), block, record, 44100.0f);
+            engine.process(true, inputs, outputs, block);
     }
     for (auto _ : state) {
-        processor.processBlock(true, input.data(), output.data(), block, record, 44100.0f);
-        benchmark::DoNotOptimize(output.data());
+        engine.process(true, inputs, outputs, block);
+        benchmark::DoNotOptimize(outLeft.data());
+        benchmark::DoNotOptimize(outRight.data());
     }
+    // Stereo frames: both channels of one frame count once.
     state.SetItemsProcessed(state.iterations() * block);
-    state.counters["subnormal"] = std::fpclassify(processor.dcTracker.output()) == FP_SUBNORMAL;
+    state.counters["subnormal"] = std::fpclassify(outLeft.back()) == FP_SUBNORMAL;
 }
 
 void DirectPath(benchmark::State& state) { processBlocks(state, 0.0f, false); }

@@ -18,30 +18,50 @@ ProgramRecord oversampledRecord(float oversample = 1.0f)
     return record;
 }
 
-TEST(Upsampler, StepsFromPreviousValueAndSmooths)
+// The upsampler and decimator as the oversampled path steps them beside the
+// core: their states after a block are the scalar model's, bit for bit. Two
+// samples of 1.0 step up from 0 by 0.25 into 0, 0.04, 0.128, 0.2592,
+// 0.42496, 0.57664, 0.69898242, 0.79118848 (0.04 rounds one bit up), so the
+// upsampler's second section ends on the last of them.
+TEST(Oversampling, UpsamplerAndDecimatorStatesFollowTheModel)
 {
-    Upsampler upsampler;
-    const float input[2] = {1.0f, 1.0f};
-    float sub[8];
-    upsampler.upsample(sub, input, 2);
-    const float expected[8] = {0.0f,  0.040000003f, 0.128f,       0.2592f,
-                               0.42496002f, 0.57664001f, 0.69898242f, 0.79118848f};
-    for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(bitsOf(sub[i]), bitsOf(expected[i])) << i;
-    EXPECT_EQ(bitsOf(0.040000003f), bitsOf(0.04f) + 1);
-    EXPECT_EQ(upsampler.previous, 1.0f);
+    struct Case {
+        std::vector<float> input;
+        bool replacing;
+    };
+    const Case cases[] = {
+        {{1.0f, 1.0f}, true},
+        {{1.0f, 1.0f}, false},
+        {noise(7, 11), true},
+        {noise(1500, 12), false},
+        {{-1.0f, 0.5f, 0.0f, 1.0e-30f, -0.25f}, true},
+    };
+    const ProgramRecord record = oversampledRecord();
+    float raw[6];
+    for (int i = 0; i < 6; ++i)
+        raw[i] = record.value(i);
+    for (const Case& c : cases) {
+        const int n = static_cast<int>(c.input.size());
+        ChannelProcessor processor;
+        ModelChannel model;
+        std::vector<float> output(c.input.size(), 0.25f);
+        std::vector<float> expected = output;
+        processor.processBlock(c.replacing, c.input.data(), output.data(), n, record, 44100.0f);
+        modelBlock(model, c.replacing, c.input.data(), expected.data(), n, raw, 44100.0f);
+        EXPECT_EQ(bitsOf(output), bitsOf(expected)) << n;
+        EXPECT_EQ(bitsOf(processor.upsampler.previous), bitsOf(model.previous)) << n;
+        for (int k = 0; k < 2; ++k)
+            EXPECT_EQ(bitsOf(processor.upsampler.filter.states[k]), bitsOf(model.up[k])) << n << " up " << k;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(bitsOf(processor.decimator.filter.states[k]), bitsOf(model.down[k])) << n << " down " << k;
+    }
 
-    Decimator decimator;
-    float output[2] = {9.0f, 9.0f};
-    decimator.decimate(output, sub, 2, true);
-    EXPECT_EQ(bitsOf(output[0]), bitsOf(0.0639f));
-    EXPECT_EQ(bitsOf(output[1]), bitsOf(0.44754025f));
-
-    Decimator adding;
-    float added[2] = {1.0f, -1.0f};
-    adding.decimate(added, sub, 2, false);
-    EXPECT_EQ(bitsOf(added[0]), bitsOf(static_cast<float>(1.0 + double(0.0639f))));
-    EXPECT_EQ(bitsOf(added[1]), bitsOf(static_cast<float>(-1.0 + double(0.44754025f))));
+    ChannelProcessor processor;
+    const float ones[2] = {1.0f, 1.0f};
+    float output[2];
+    processor.processBlock(true, ones, output, 2, record, 44100.0f);
+    EXPECT_EQ(processor.upsampler.previous, 1.0f);
+    EXPECT_EQ(bitsOf(processor.upsampler.filter.states[1]), bitsOf(0.79118848f));
 }
 
 TEST(Oversampling, WorkedExample)

@@ -14,14 +14,13 @@
 #include "ChannelBuffers.h"
 #include "ClapBenchedPlugin.h"
 #include "Machine.h"
-#include "Summary.h"
+#include "PairedRuns.h"
 
 #include "vst2/PluginLibrary.h"
 
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,54 +30,6 @@ namespace {
 constexpr float kSampleRate = 44100.0f;
 constexpr int kBlock = 512;
 constexpr int kEventEvery = 16;
-
-struct Timing {
-    Summary first;  // ns per frame
-    Summary second; // ns per frame
-    Summary ratio;  // first over second
-};
-
-// One side of a pair: an instance and what it is fed, run for frames frames.
-using Runner = std::function<void(long frames)>;
-
-double timed(const Runner& run, long frames)
-{
-    const auto start = machine::Clock::now();
-    run(frames);
-    return machine::secondsSince(start);
-}
-
-Timing measure(const Runner& first, const Runner& second, int runs, double secondsPerRun)
-{
-    // A run's length: about secondsPerRun of the first, whole blocks.
-    long frames = kBlock * 16;
-    first(frames);
-    second(frames);
-    const double probe = timed(first, frames);
-    frames = std::max<long>(kBlock, static_cast<long>(secondsPerRun / probe * frames) / kBlock * kBlock);
-    std::vector<double> a, b, ratios;
-    for (int r = 0; r < runs; ++r) {
-        double ta, tb;
-        if (r % 2 == 0) {
-            ta = timed(first, frames);
-            tb = timed(second, frames);
-        } else {
-            tb = timed(second, frames);
-            ta = timed(first, frames);
-        }
-        a.push_back(ta * 1e9 / static_cast<double>(frames));
-        b.push_back(tb * 1e9 / static_cast<double>(frames));
-        ratios.push_back(ta / tb);
-    }
-    return {summarize(a), summarize(b), summarize(ratios)};
-}
-
-void row(const char* path, const char* what, const char* firstName, const char* secondName, const Timing& t)
-{
-    std::printf("%-12s %-40s %-10s %7.2f ±%4.1f%%   %-10s %7.2f ±%4.1f%%   %6.3f ±%4.1f%%\n", path, what, firstName,
-                t.first.median, 100.0 * t.first.relativeSpread(), secondName, t.second.median,
-                100.0 * t.second.relativeSpread(), t.ratio.median, 100.0 * t.ratio.relativeSpread());
-}
 
 int bench(const std::string& clapPath, const std::string& vstPath, bool quick)
 {
@@ -123,10 +74,12 @@ int bench(const std::string& clapPath, const std::string& vstPath, bool quick)
         const Runner clapRun = [&](long frames) { plain.run(clapBuffers, clapFeed, frames); };
         const Runner eventRun = [&](long frames) { events.run(eventBuffers, eventFeed, frames); };
 
-        row(path, "no parameter changes", "CLAP", "VST 2.x", measure(clapRun, vstRun, runs, secondsPerRun));
-        row(path, "parameter 0 every 16 frames", "CLAP", "VST 2.x", measure(eventRun, vstSplitRun, runs, secondsPerRun));
-        row(path, "CLAP, an event every 16 frames vs none", "events", "none",
-            measure(eventRun, clapRun, runs, secondsPerRun));
+        printPairRow(path, "no parameter changes", "CLAP", "VST 2.x",
+                     measurePair(clapRun, vstRun, kBlock, runs, secondsPerRun));
+        printPairRow(path, "parameter 0 every 16 frames", "CLAP", "VST 2.x",
+                     measurePair(eventRun, vstSplitRun, kBlock, runs, secondsPerRun));
+        printPairRow(path, "CLAP, an event every 16 frames vs none", "events", "none",
+                     measurePair(eventRun, clapRun, kBlock, runs, secondsPerRun));
     }
     return 0;
 }

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr float kTenPi = 31.415926f;
 
 // Beyond this many steps of 10 pi a phase is wrapped with fmod instead.

@@ -20,7 +20,10 @@ class alignas(64) ChannelProcessor {
 public:
     enum class Store { replace, add };
 
+    // The LFO and envelope set a new bias target every kUpdateInterval
+    // samples, which the ramp reaches in as many equal steps.
     static constexpr int kUpdateInterval = 32;
+    static constexpr double kOneOverUpdateInterval = 1.0 / kUpdateInterval;
     static constexpr int kOversampling = 4;
     static constexpr int kMaxChunk = 1024;
 
@@ -65,12 +68,14 @@ private:
                             const ProgramRecord& record, float sampleRate, std::int64_t callFrames) noexcept;
 };
 
+// Pi as a float: the LFO phase runs in (pi - 10 pi, pi].
+inline constexpr float kPi = 3.1415927f;
+
 // Brings a phase above pi back into (pi - 10 pi, pi] by whole steps of 10 pi;
 // a phase that is not finite starts again at 0.
 float wrapOutlyingPhase(float phase);
 inline float wrapPhase(float phase)
 {
-    constexpr float kPi = 3.1415927f;
     return phase <= kPi && phase >= -std::numeric_limits<float>::max() ? phase : wrapOutlyingPhase(phase);
 }
 

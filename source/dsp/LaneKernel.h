@@ -230,7 +230,7 @@ struct CorePipeline {
         section<L>(s.envelope1, s.envelope0, c);
         if (s.countdown == 0) {
             const Float target = L::narrow(s.envelope1) * lfo.take();
-            s.step = L::narrow((L::widen(target) - L::widen(s.ramp)) * L::all(0.03125));
+            s.step = L::narrow((L::widen(target) - L::widen(s.ramp)) * L::all(ChannelProcessor::kOneOverUpdateInterval));
             s.countdown = ChannelProcessor::kUpdateInterval;
         }
         --s.countdown;

@@ -47,15 +47,6 @@ public:
     void setNumOutputs(VstInt32 outputs) { cEffect.numOutputs = outputs; }
     void canProcessReplacing(bool state = true) { setFlag(effFlagsCanReplacing, state); }
 
-    // Parameter display texts: at most 8 characters and a terminator, a
-    // decimal point whatever the locale.
-    // Decibels of value: the digits of the exact value, cut, never rounded;
-    // "  -oo   " for a value of 0 or less.
-    static void dB2string(float value, char* text);
-    // value in fixed point with six decimals, rounded; cut to 8 characters,
-    // or in exponent form when the integer part alone does not fit.
-    static void float2string(float value, char* text);
-
 protected:
     void setFlag(VstInt32 flag, bool state);
 

@@ -55,7 +55,7 @@ tresult PluginFactory::getFactoryInfo(PFactoryInfo* info)
         return kInvalidArgument;
     std::memset(info, 0, sizeof *info);
     copyText(info->vendor, kVendor);
-    info->flags = kFactoryNoFlags;
+    info->flags = kFactoryUnicode; // as the SDK's default factory
     return kResultOk;
 }
 

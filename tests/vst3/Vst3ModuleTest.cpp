@@ -78,6 +78,7 @@ TEST(Vst3Factory, DescribesOneEffectOfTheVendor)
     PFactoryInfo info{};
     ASSERT_EQ(factory->getFactoryInfo(&info), kResultOk);
     EXPECT_STREQ(info.vendor, "Ebbelund");
+    EXPECT_EQ(info.flags, 0x10); // kUnicode, as the SDK's default factory
     ASSERT_EQ(factory->countClasses(), 1);
 
     PClassInfo2 classInfo{};

@@ -104,6 +104,7 @@ private:
         PFactoryInfo info{};
         out.number("vst3-factory/info-result", call([&] { return factory->getFactoryInfo(&info); }));
         out.text("vst3-factory/vendor", info.vendor);
+        out.number("vst3-factory/flags", info.flags);
         out.number("vst3-factory/classes", call([&] { return factory->countClasses(); }));
         PClassInfo2 classInfo{};
         out.number("vst3-factory/class-result", call([&] { return factory->getClassInfo2(0, &classInfo); }));
