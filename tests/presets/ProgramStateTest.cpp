@@ -2,6 +2,7 @@
 // refuses what is not one.
 #include "dsp/StereoEngine.h"
 #include "presets/ProgramState.h"
+#include "support/ProgramFile.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -35,21 +36,10 @@ std::string name(const StereoEngine& engine)
     return text;
 }
 
-// The program file a VST 2.x host writes for Morvanta at these values, with
-// the name "Hot": every byte.
-const std::vector<std::uint8_t> kHotFile = {
-    'C', 'c', 'n', 'K', 0, 0, 0, 72, 'F', 'x', 'C', 'k', 0, 0, 0, 1,  'M', 'R', 'V', 'N',
-    0,   0,   0,   1,   0, 0, 0, 6,  'H', 'o', 't', 0,   0, 0, 0, 0,  0,   0,   0,   0,
-    0,   0,   0,   0,   0, 0, 0, 0,  0,   0,   0,   0,   0, 0, 0, 0,  0x3F, 0x1E, 0xB8, 0x52, // 0.62
-    0x3E, 0x4C, 0xCC, 0xCD, 0x3F, 0x00, 0x00, 0x00, 0x3D, 0xCC, 0xCC, 0xCD, 0x3F, 0x33, 0x33, 0x33, // 0.2 0.5 0.1 0.7
-    0x3F, 0x80, 0x00, 0x00,                                                                     // 1
-};
-
 void setHot(StereoEngine& engine)
 {
-    const float hot[kNumParameters] = {0.62f, 0.2f, 0.5f, 0.1f, 0.7f, 1.0f};
     for (int i = 0; i < kNumParameters; ++i)
-        engine.setParameter(i, hot[i]);
+        engine.setParameter(i, kHotRaws[i]);
     engine.program().setName("Hot");
 }
 
