@@ -46,8 +46,8 @@ void expectFinite(const Stereo& out, const std::string& what)
 
 void expectSame(const Stereo& out, const Stereo& expected, const std::string& what)
 {
-    EXPECT_EQ(bitsOf(out.left), bitsOf(expected.left)) << what;
-    EXPECT_EQ(bitsOf(out.right), bitsOf(expected.right)) << what;
+    EXPECT_EQ(firstDifference(out.left, expected.left), -1) << what;
+    EXPECT_EQ(firstDifference(out.right, expected.right), -1) << what;
 }
 
 struct StateCase {

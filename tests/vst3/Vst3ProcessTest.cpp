@@ -38,8 +38,8 @@ Stereo vst3Render(Vst3Effect& effect, const Stereo& in, const std::vector<int>& 
 
 void expectSame(const Stereo& actual, const Stereo& expected, const std::string& what)
 {
-    EXPECT_EQ(bitsOf(actual.left), bitsOf(expected.left)) << what;
-    EXPECT_EQ(bitsOf(actual.right), bitsOf(expected.right)) << what;
+    EXPECT_EQ(firstDifference(actual.left, expected.left), -1) << what;
+    EXPECT_EQ(firstDifference(actual.right, expected.right), -1) << what;
 }
 
 // Six samples right after construction at the defaults, on the direct and
