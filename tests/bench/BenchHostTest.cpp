@@ -6,6 +6,7 @@
 #include "Workload.h"
 
 #include "support/PluginFixture.h"
+#include "support/SameSamples.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -75,8 +76,8 @@ TEST(BenchHost, DrivesMorvantaAsATestHostDoesOnBothPaths)
         SCOPED_TRACE(path == Path::direct ? "direct" : "oversampled");
         const Outputs& bench = path == Path::direct ? direct : oversampled;
         const Outputs reference = referenceOutputs(path);
-        EXPECT_EQ(bitsOf(bench.left), bitsOf(reference.left));
-        EXPECT_EQ(bitsOf(bench.right), bitsOf(reference.right));
+        EXPECT_EQ(firstDifference(bench.left, reference.left), -1);
+        EXPECT_EQ(firstDifference(bench.right, reference.right), -1);
         EXPECT_NE(bitsOf(bench.left), std::vector<std::uint32_t>(bench.left.size(), 0u));
     }
     EXPECT_NE(bitsOf(direct.left), bitsOf(oversampled.left));

@@ -5,6 +5,7 @@
 #include "dsp/StereoEngine.h"
 #include "support/AllocationCounter.h"
 #include "support/PluginFixture.h"
+#include "support/SameSamples.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -98,8 +99,8 @@ TEST(StereoEngine, ChangesGiveTheVstEffectsSplitBlocks)
         for (const ChangeCase& c : kChangeCases) {
             const Stereo expected = renderSplit(oversample, c.changes, in, next);
             const Stereo actual = renderEngine(oversample, c.changes, in, next);
-            EXPECT_EQ(bitsOf(actual.left), bitsOf(expected.left)) << c.name << ", switch " << oversample;
-            EXPECT_EQ(bitsOf(actual.right), bitsOf(expected.right)) << c.name << ", switch " << oversample;
+            EXPECT_EQ(firstDifference(actual.left, expected.left), -1) << c.name << ", switch " << oversample;
+            EXPECT_EQ(firstDifference(actual.right, expected.right), -1) << c.name << ", switch " << oversample;
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "dsp/StereoEngine.h"
 #include "presets/ProgramState.h"
 #include "support/ProgramFile.h"
+#include "support/SameSamples.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +64,7 @@ TEST(ProgramState, RoundTripGivesTheValuesNameAndOutput)
     ASSERT_TRUE(loadProgramState(loaded, bytes.data(), bytes.size()));
     saved.setParameter(kLfoRate, 1.0f);
     saved.setParameter(kGain, 0.0f);
-    EXPECT_EQ(bitsOf(values(loaded)), bitsOf(values(saved)));
+    EXPECT_EQ(firstDifference(values(loaded), values(saved)), -1);
     EXPECT_EQ(name(loaded), "Hot");
     EXPECT_EQ(saveProgramState(loaded), saveProgramState(saved));
 
@@ -74,8 +75,8 @@ TEST(ProgramState, RoundTripGivesTheValuesNameAndOutput)
     float* outB[2] = {b.left.data(), b.right.data()};
     saved.process(true, inputs, outA, 3000);
     loaded.process(true, inputs, outB, 3000);
-    EXPECT_EQ(bitsOf(a.left), bitsOf(b.left));
-    EXPECT_EQ(bitsOf(a.right), bitsOf(b.right));
+    EXPECT_EQ(firstDifference(a.left, b.left), -1);
+    EXPECT_EQ(firstDifference(a.right, b.right), -1);
 }
 
 TEST(ProgramState, LongNamesAreCutAsTheHostsNameIs)
@@ -135,7 +136,7 @@ TEST(ProgramState, RefusesWhatIsNotExactlyItsFileAndChangesNothing)
         engine.program().setName("Kept");
         const std::vector<float> before = values(engine);
         EXPECT_FALSE(loadProgramState(engine, bad.bytes.data(), bad.bytes.size())) << bad.what;
-        EXPECT_EQ(bitsOf(values(engine)), bitsOf(before)) << bad.what;
+        EXPECT_EQ(firstDifference(values(engine), before), -1) << bad.what;
         EXPECT_EQ(name(engine), "Kept") << bad.what;
     }
     StereoEngine engine;

@@ -4,6 +4,7 @@
 #include "support/AllocationCounter.h"
 #include "support/ProgramFile.h"
 #include "support/PluginFixture.h"
+#include "support/SameSamples.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -271,8 +272,8 @@ TEST(Audio, EachChannelHasItsOwnProcessor)
     const Stereo output = run(effect, true, input, silence(1000));
 
     ModelChannel left, right;
-    EXPECT_EQ(bitsOf(output.left), bitsOf(modelRun(left, input.left, kDefaultRaws, 44100.0f)));
-    EXPECT_EQ(bitsOf(output.right), bitsOf(modelRun(right, input.right, kDefaultRaws, 44100.0f)));
+    EXPECT_EQ(firstDifference(output.left, modelRun(left, input.left, kDefaultRaws, 44100.0f)), -1);
+    EXPECT_EQ(firstDifference(output.right, modelRun(right, input.right, kDefaultRaws, 44100.0f)), -1);
 }
 
 TEST(Audio, SampleRateComesFromTheHostAndBadRatesAreIgnored)
@@ -306,8 +307,9 @@ TEST(Audio, SampleRateComesFromTheHostAndBadRatesAreIgnored)
         const VstIntPtr answer = effect.dispatch(step.opcode, 0, 512, nullptr, step.rate);
         EXPECT_EQ(answer, step.opcode == effSetBlockSizeAndSampleRate ? 1 : 0);
         const Stereo output = run(effect, true, input, silence(300));
-        EXPECT_EQ(bitsOf(output.left), bitsOf(modelRun(left, input.left, kDefaultRaws, step.expectedRate))) << step.rate;
-        EXPECT_EQ(bitsOf(output.right), bitsOf(modelRun(right, input.right, kDefaultRaws, step.expectedRate)));
+        EXPECT_EQ(firstDifference(output.left, modelRun(left, input.left, kDefaultRaws, step.expectedRate)), -1)
+            << step.rate;
+        EXPECT_EQ(firstDifference(output.right, modelRun(right, input.right, kDefaultRaws, step.expectedRate)), -1);
     }
 }
 
@@ -318,8 +320,8 @@ TEST(Audio, SwitchingOffClearsStateAndSwitchingOnAloneChangesNothing)
     ModelChannel left, right;
     const auto expectBlock = [&](const char* what) {
         const Stereo output = run(effect, true, input, silence(200));
-        EXPECT_EQ(bitsOf(output.left), bitsOf(modelRun(left, input.left, kDefaultRaws, 44100.0f))) << what;
-        EXPECT_EQ(bitsOf(output.right), bitsOf(modelRun(right, input.right, kDefaultRaws, 44100.0f))) << what;
+        EXPECT_EQ(firstDifference(output.left, modelRun(left, input.left, kDefaultRaws, 44100.0f)), -1) << what;
+        EXPECT_EQ(firstDifference(output.right, modelRun(right, input.right, kDefaultRaws, 44100.0f)), -1) << what;
     };
     expectBlock("first");
     effect.dispatch(effMainsChanged, 0, 1);
@@ -343,8 +345,8 @@ TEST(Audio, ParameterChangesTakeEffectAtTheNextBlock)
         effect.setParameter(static_cast<VstInt32>(change[0]), change[1]);
         raw[static_cast<int>(change[0])] = change[1];
         const Stereo output = run(effect, true, input, silence(256));
-        EXPECT_EQ(bitsOf(output.left), bitsOf(modelRun(left, input.left, raw, 44100.0f)));
-        EXPECT_EQ(bitsOf(output.right), bitsOf(modelRun(right, input.right, raw, 44100.0f)));
+        EXPECT_EQ(firstDifference(output.left, modelRun(left, input.left, raw, 44100.0f)), -1);
+        EXPECT_EQ(firstDifference(output.right, modelRun(right, input.right, raw, 44100.0f)), -1);
     }
 }
 
@@ -368,8 +370,8 @@ TEST(Audio, OversampledPathInAnyBlockLength)
             modelBlock(left, replacing, input.left.data(), expected.left.data(), static_cast<int>(n), raw, 44100.0f);
             modelBlock(right, replacing, input.right.data(), expected.right.data(), static_cast<int>(n), raw,
                        44100.0f);
-            ASSERT_EQ(bitsOf(output.left), bitsOf(expected.left)) << n << " replacing " << replacing;
-            ASSERT_EQ(bitsOf(output.right), bitsOf(expected.right)) << n << " replacing " << replacing;
+            ASSERT_EQ(firstDifference(output.left, expected.left), -1) << n << " replacing " << replacing;
+            ASSERT_EQ(firstDifference(output.right, expected.right), -1) << n << " replacing " << replacing;
         }
     }
 }
@@ -390,8 +392,8 @@ TEST(Instances, TwoEffectsShareNothing)
     EXPECT_EQ(programName(second), "");
     ModelChannel left, right;
     const Stereo output = run(second, true, input, silence(400));
-    EXPECT_EQ(bitsOf(output.left), bitsOf(modelRun(left, input.left, kDefaultRaws, 44100.0f)));
-    EXPECT_EQ(bitsOf(output.right), bitsOf(modelRun(right, input.right, kDefaultRaws, 44100.0f)));
+    EXPECT_EQ(firstDifference(output.left, modelRun(left, input.left, kDefaultRaws, 44100.0f)), -1);
+    EXPECT_EQ(firstDifference(output.right, modelRun(right, input.right, kDefaultRaws, 44100.0f)), -1);
 }
 
 TEST(Instances, CloseAnswersOne)
@@ -428,7 +430,7 @@ TEST(BadInput, NullPointersAndNegativeLengths)
     const Stereo input{noise(100, 19), noise(100, 20)};
     const Stereo output = run(effect, true, input, silence(100));
     ModelChannel left;
-    EXPECT_EQ(bitsOf(output.left), bitsOf(modelRun(left, input.left, kDefaultRaws, 44100.0f)));
+    EXPECT_EQ(firstDifference(output.left, modelRun(left, input.left, kDefaultRaws, 44100.0f)), -1);
 }
 
 } // namespace

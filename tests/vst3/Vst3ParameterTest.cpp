@@ -84,7 +84,7 @@ TEST(Vst3Parameters, NormalizedValuesAndTheRawValuesTheyGive)
         Stereo out(in.size());
         effect.process(in.left.data(), in.right.data(), out.left.data(), out.right.data(), 2000);
         const Stereo expected = vst2Render(in, 48000.0f, {{0, static_cast<int>(c.id), c.raw}});
-        EXPECT_EQ(bitsOf(out.left), bitsOf(expected.left)) << c.id << " " << c.set;
+        EXPECT_EQ(firstDifference(out.left, expected.left), -1) << c.id << " " << c.set;
     }
     Vst3Effect effect;
     EXPECT_NE(effect.controller()->setParamNormalized(6, 0.5), kResultOk);

@@ -7,6 +7,7 @@
 #include "Vst3Effect.h"
 #include "support/AllocationCounter.h"
 #include "support/HostFloatingPointMode.h"
+#include "support/SameSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -424,7 +425,7 @@ TEST(Vst3Process, HostFloatingPointModeAtEveryCallChangesNothingAndIsRestored)
     const auto reference = render(host_fp::kIeeeDefault, other);
     for (const HostFloatingPointMode& mode : host_fp::kHostModes) {
         const auto result = render(static_cast<host_fp::Word>(mode.value), other);
-        EXPECT_EQ(bitsOf(result.first), bitsOf(reference.first)) << mode.name;
+        EXPECT_EQ(firstDifference(result.first, reference.first), -1) << mode.name;
         EXPECT_EQ(result.second, reference.second) << mode.name;
         EXPECT_EQ(other, 0) << mode.name;
     }

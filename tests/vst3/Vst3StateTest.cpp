@@ -5,6 +5,7 @@
 #include "Vst2Reference.h"
 #include "Vst3Effect.h"
 #include "support/ProgramFile.h"
+#include "support/SameSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -37,8 +38,8 @@ TEST(Vst3State, IsTheProgramFileOfTheVstEffect)
         hot.push_back({0, i, kHotRaws[i]});
     const Stereo out = render(effect, in);
     const Stereo expected = vst2Render(in, 48000.0f, hot);
-    EXPECT_EQ(bitsOf(out.left), bitsOf(expected.left));
-    EXPECT_EQ(bitsOf(out.right), bitsOf(expected.right));
+    EXPECT_EQ(firstDifference(out.left, expected.left), -1);
+    EXPECT_EQ(firstDifference(out.right, expected.right), -1);
 }
 
 // Saved from one instance after it has run, loaded into a fresh one: the
@@ -65,8 +66,8 @@ TEST(Vst3State, RoundTripOnAFreshInstance)
     given.controller()->setParamNormalized(kLfoRate, 1.0 / 3.0);
     EXPECT_EQ(loaded.values(), given.values());
     const Stereo a = render(loaded, in), b = render(given, in);
-    EXPECT_EQ(bitsOf(a.left), bitsOf(b.left));
-    EXPECT_EQ(bitsOf(a.right), bitsOf(b.right));
+    EXPECT_EQ(firstDifference(a.left, b.left), -1);
+    EXPECT_EQ(firstDifference(a.right, b.right), -1);
 }
 
 // Streams that move a few bytes per call and still answer kResultOk, as
@@ -163,7 +164,7 @@ TEST(Vst3State, BadBytesAreRefusedAndNothingChanges)
             EXPECT_NE(result, kResultOk) << c.name << (asController ? " (setComponentState)" : "");
             EXPECT_EQ(effect.state(), kHotFile) << c.name;
             const Stereo out = render(effect, in);
-            EXPECT_EQ(bitsOf(out.left), bitsOf(expected.left)) << c.name;
+            EXPECT_EQ(firstDifference(out.left, expected.left), -1) << c.name;
         }
     }
     Vst3Effect effect;
