@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -127,8 +126,8 @@ TEST(BenchHost, FeedsOtherEffectsItsMaterialInBlocksOfTheRow)
             std::fill_n(buffers.outputs()[0], kBlock, 1.0f);
             effect.run(buffers, feed, kBlock, kBlock);
             const std::size_t at = static_cast<std::size_t>(b) * kBlock;
-            EXPECT_EQ(0, std::memcmp(buffers.output(0), material().music.left.data() + at, kBlock * sizeof(float)));
-            EXPECT_EQ(0, std::memcmp(buffers.output(1), material().music.right.data() + at, kBlock * sizeof(float)));
+            EXPECT_TRUE(sameSamples(buffers.output(0), material().music.left.data() + at, kBlock));
+            EXPECT_TRUE(sameSamples(buffers.output(1), material().music.right.data() + at, kBlock));
         }
     }
 
