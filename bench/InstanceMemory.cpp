@@ -1,7 +1,7 @@
 #include "InstanceMemory.h"
 
 #include "BenchedEffect.h"
-#include "HeapCounter.h"
+#include "support/AllocationCounter.h"
 
 #include <cstdio>
 #include <memory>
@@ -52,20 +52,20 @@ MemoryResult measureInstanceMemory(const vst2::PluginLibrary& library)
     MemoryResult result;
     const std::vector<float> silence(kBlock, 0.0f);
 
-    if (HeapCounter::available()) {
+    if (AllocationCounter::available()) {
         result.heapCounted = true;
-        const HeapCounter counter;
+        const AllocationCounter counter;
         {
             BenchedEffect effect(library);
             std::optional<ChannelBuffers> buffers;
             {
-                const HeapCounter::Pause hostBuffers;
+                const AllocationCounter::Pause hostBuffers;
                 buffers.emplace(effect.numInputs(), effect.numOutputs(), kBlock);
             }
             exercise(effect, *buffers, silence.data());
             result.heapBlocks = counter.liveBlocks();
             result.heapBytes = counter.liveBytes();
-            const HeapCounter::Pause hostBuffers;
+            const AllocationCounter::Pause hostBuffers;
             buffers.reset();
         }
         result.leftAfterClose = counter.liveBlocks();

@@ -1,7 +1,7 @@
 // The memory one more instance of an effect takes, two ways:
 //
 // - heap: the blocks the effect allocates, counted by the interposed malloc
-//   (HeapCounter), from the entry point through effOpen, the sample rate,
+//   (tests/support/AllocationCounter), from the entry point through effOpen, the sample rate,
 //   the block size, effMainsChanged 1 and a block on each path, and
 //   whether effClose gave all of it back. Exact, and the allocator's own
 //   rounding included; not available in a sanitized build.

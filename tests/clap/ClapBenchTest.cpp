@@ -41,7 +41,7 @@ TEST(ClapBench, DriverRunsTheRowsItNames)
                 [&](ChannelBuffers& b) { effect.run(b, vstFeed, kBlock, kBlock, every); }, vstBuffers);
             const std::vector<float> got =
                 outputs([&](ChannelBuffers& b) { plugin.run(b, clapFeed, kBlock); }, clapBuffers);
-            EXPECT_EQ(bitsOf(got), bitsOf(expected)) << "oversampled " << oversampled << " every " << every;
+            EXPECT_EQ(firstDifference(got, expected), -1) << "oversampled " << oversampled << " every " << every;
         }
     }
 }

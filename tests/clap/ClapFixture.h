@@ -8,6 +8,7 @@
 #include "clap/ClapLibrary.h"
 #include "clap/ClapStreams.h"
 #include "support/PluginFixture.h"
+#include "support/SameSamples.h"
 #include "support/TestSignals.h"
 
 #include <algorithm>
@@ -80,7 +81,7 @@ struct Stereo {
 
 inline bool sameBits(const Stereo& a, const Stereo& b)
 {
-    return bitsOf(a.left) == bitsOf(b.left) && bitsOf(a.right) == bitsOf(b.right);
+    return sameSamples(a.left, b.left) && sameSamples(a.right, b.right);
 }
 
 // A raw value change at a frame of a block, as a VST 2.x host makes it by

@@ -4,6 +4,7 @@
 // render is compared with the VST 2.x effect given the values the case
 // should leave.
 #include "ClapFixture.h"
+#include "support/ProgramFile.h"
 
 #include <gtest/gtest.h>
 
@@ -13,26 +14,12 @@
 
 namespace {
 
-constexpr float kDefaults[6] = {0.3f, 0.1f, 0.1f, 0.1f, 0.7f, 0.25f};
 constexpr float kInf = std::numeric_limits<float>::infinity();
-
-// The 80-byte program file of these values, unnamed.
-std::vector<std::uint8_t> programFile(const float (&values)[6])
-{
-    const char header[] = "CcnK\0\0\0\x48" "FxCk\0\0\0\x01" "MRVN\0\0\0\x01" "\0\0\0\x06";
-    std::vector<std::uint8_t> bytes(80, 0);
-    std::copy(header, header + 28, bytes.begin());
-    for (int i = 0; i < 6; ++i)
-        for (int b = 0; b < 4; ++b)
-            bytes[static_cast<std::size_t>(56 + 4 * i + b)] =
-                static_cast<std::uint8_t>(std::bit_cast<std::uint32_t>(values[i]) >> (24 - 8 * b));
-    return bytes;
-}
 
 std::vector<std::uint8_t> defaultsWith(int index, float value)
 {
     float values[6];
-    std::copy(std::begin(kDefaults), std::end(kDefaults), values);
+    std::copy(std::begin(kDefaultRaws), std::end(kDefaultRaws), values);
     values[index] = value;
     return programFile(values);
 }
@@ -81,7 +68,7 @@ TEST(ClapHostileHost, StatesBeyondTheRangeLoadAsItsEndsAndNonFiniteOnesAreRefuse
     const Stereo in = Stereo::noise(3000, 97);
     const std::vector<std::pair<int, float>> hot = {{0, 0.62f}, {1, 0.2f}, {2, 0.5f},
                                                     {3, 0.1f},  {4, 0.7f}, {kSwitch, 1.0f}};
-    const std::vector<std::uint8_t> hotState = programFile({0.62f, 0.2f, 0.5f, 0.1f, 0.7f, 1.0f});
+    const std::vector<std::uint8_t> hotState = programFile(kHotRaws);
     for (const StateCase& c : kStateCases) {
         ClapPlugin plugin;
         const std::vector<std::uint8_t> before = savedState(plugin);

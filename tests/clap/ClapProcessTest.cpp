@@ -4,6 +4,7 @@
 #include "ClapFixture.h"
 #include "support/AllocationCounter.h"
 #include "support/HostFloatingPointMode.h"
+#include "support/SameSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -342,7 +343,7 @@ TEST(ClapProcess, MissingChannelsAreSilenceOrLeftAlone)
     clap::AudioBuffer oneOutput{leftOnly, nullptr, 1, 0, 0};
     const clap::Process narrow{0, 200, nullptr, &stereoIn, &oneOutput, 1, 1, nullptr, nullptr};
     EXPECT_EQ(single->process(narrow), clap::kProcessContinue);
-    EXPECT_EQ(bitsOf(left), bitsOf(vstRender(48000.0f, {}, in, {{200, {}}}).left));
+    EXPECT_EQ(firstDifference(left, vstRender(48000.0f, {}, in, {{200, {}}}).left), -1);
 }
 
 TEST(ClapProcess, ActivateRefusesRatesThatAreNotPositiveAndFinite)

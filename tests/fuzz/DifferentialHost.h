@@ -7,6 +7,7 @@
 #pragma once
 
 #include "presets/ProgramState.h"
+#include "support/SameSamples.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -86,7 +87,7 @@ struct Signal {
 
 inline void sameBits(const float* a, const float* b, std::size_t n, const char* what)
 {
-    if (n > 0 && std::memcmp(a, b, n * sizeof(float)) != 0)
+    if (!sameSamples(a, b, n))
         fail(what, static_cast<long>(n));
 }
 

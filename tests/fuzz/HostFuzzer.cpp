@@ -1,6 +1,7 @@
 // libFuzzer host: reads its input as a sequence of host operations on one or
 // two effects created through the library's exported entry point, and checks
 // after every operation what a host relies on.
+#include "support/SameSamples.h"
 #include "vst2/Host.h"
 #include "vst2/PluginLibrary.h"
 
@@ -204,7 +205,7 @@ void processAny(Slot& slot, FuzzedDataProvider& data)
     float* outputs[2] = {inPlace ? in[0].get() : out[0].get(), inPlace ? in[1].get() : out[1].get()};
     std::vector<float> keptLeft(outputs[0], outputs[0] + n);
     (replacing ? slot.effect->processReplacing : slot.effect->process)(slot.effect, inputs, outputs, frames);
-    if (frames <= 0 && std::memcmp(keptLeft.data(), outputs[0], n * sizeof(float)) != 0)
+    if (frames <= 0 && !sameSamples(keptLeft.data(), outputs[0], n))
         fail("a block of no samples wrote samples", frames);
 }
 

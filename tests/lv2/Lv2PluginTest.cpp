@@ -7,6 +7,7 @@
 #include "support/AllocationCounter.h"
 #include "support/HostFloatingPointMode.h"
 #include "support/PluginFixture.h"
+#include "support/SameSamples.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -174,7 +175,7 @@ TEST(Lv2Run, EveryCountAndLayoutRendersAsTheVstLibrary)
                 plugin.instance.run(count);
                 vst.effect.processStereo(true, reference.in[0], reference.in[1], reference.out[0], reference.out[1],
                                          static_cast<VstInt32>(count));
-                ASSERT_EQ(bitsOf(lv2.all()), bitsOf(reference.all()))
+                ASSERT_EQ(firstDifference(lv2.all(), reference.all()), -1)
                     << name(layout) << ", " << count << " frames, oversample " << setting->ports[kOversample];
                 ASSERT_TRUE(lv2.guardsIntact()) << name(layout) << ", " << count << " frames";
             }
@@ -189,7 +190,7 @@ TEST(Lv2Run, ZeroFramesTouchNoBuffer)
     const std::vector<float> before = buffers.all();
     plugin.instance.connectAudio(buffers.in[0], buffers.in[1], buffers.out[0], buffers.out[1]);
     plugin.instance.run(0);
-    EXPECT_EQ(bitsOf(buffers.all()), bitsOf(before));
+    EXPECT_EQ(firstDifference(buffers.all(), before), -1);
 }
 
 // deactivate and activate clear what the VST 2.x effect's switch-off
@@ -212,7 +213,7 @@ TEST(Lv2Run, ActivateClearsWhatSwitchingTheVstEffectOffClears)
             plugin.instance.run(700);
             cleared.effect.processStereo(true, a.in[0], a.in[1], a.out[0], a.out[1], 700);
             notCleared.effect.processStereo(true, b.in[0], b.in[1], b.out[0], b.out[1], 700);
-            EXPECT_EQ(bitsOf(lv2.all()), bitsOf(a.all())) << "block " << block;
+            EXPECT_EQ(firstDifference(lv2.all(), a.all()), -1) << "block " << block;
             if (block == 2) {
                 EXPECT_NE(bitsOf(lv2.all()), bitsOf(b.all())) << "activate cleared nothing";
             }
@@ -238,14 +239,14 @@ TEST(Lv2Run, UnconnectedPortsAreLeftAlone)
     plugin.instance.connectAudio(lv2.in[0], nullptr, lv2.out[0], lv2.out[1]);
     plugin.instance.run(500);
     vst.effect.processStereo(true, reference.in[0], nullptr, reference.out[0], reference.out[1], 500);
-    EXPECT_EQ(bitsOf(lv2.all()), bitsOf(reference.all()));
-    EXPECT_EQ(bitsOf(lv2.d), bitsOf(std::vector<float>(501, kSentinel)));
+    EXPECT_EQ(firstDifference(lv2.all(), reference.all()), -1);
+    EXPECT_EQ(firstDifference(lv2.d, std::vector<float>(501, kSentinel)), -1);
 
     // The left channel lacks its output: nothing of it is written.
     plugin.instance.connectAudio(lv2.in[0], lv2.in[1], nullptr, lv2.out[1]);
     plugin.instance.run(500);
     vst.effect.processStereo(true, reference.in[0], reference.in[1], nullptr, reference.out[1], 500);
-    EXPECT_EQ(bitsOf(lv2.all()), bitsOf(reference.all()));
+    EXPECT_EQ(firstDifference(lv2.all(), reference.all()), -1);
 
     // Ports the plug-in does not have are ignored.
     for (std::uint32_t port : {std::uint32_t{kNumPorts}, std::uint32_t{kNumPorts} + 1, 0xFFFFFFFFu})
@@ -272,7 +273,7 @@ TEST(Lv2Run, DisconnectedControlKeepsItsLastValue)
     plugin.instance.run(300);
     vst.effect.processStereo(true, secondReference.in[0], secondReference.in[1], secondReference.out[0],
                              secondReference.out[1], 300);
-    EXPECT_EQ(bitsOf(second.all()), bitsOf(secondReference.all()));
+    EXPECT_EQ(firstDifference(second.all(), secondReference.all()), -1);
 }
 
 // A port value changed between runs takes effect at the next run.
@@ -290,7 +291,7 @@ TEST(Lv2Run, ControlChangesTakeEffectAtTheNextRun)
         plugin.instance.connectAudio(lv2.in[0], lv2.in[1], lv2.out[0], lv2.out[1]);
         plugin.instance.run(400);
         vst.effect.processStereo(true, reference.in[0], reference.in[1], reference.out[0], reference.out[1], 400);
-        EXPECT_EQ(bitsOf(lv2.all()), bitsOf(reference.all())) << "block " << block;
+        EXPECT_EQ(firstDifference(lv2.all(), reference.all()), -1) << "block " << block;
     }
 }
 
@@ -343,7 +344,8 @@ TEST(Lv2Run, HostFloatingPointModeAtEveryCallChangesNothingAndIsRestored)
     const std::vector<float> reference = render(host_fp::kIeeeDefault, &changed);
     for (const HostFloatingPointMode& mode : host_fp::kHostModes) {
         changed = 0;
-        EXPECT_EQ(bitsOf(render(static_cast<host_fp::Word>(mode.value), &changed)), bitsOf(reference)) << mode.name;
+        EXPECT_EQ(firstDifference(render(static_cast<host_fp::Word>(mode.value), &changed), reference), -1)
+            << mode.name;
         EXPECT_EQ(changed, 0) << mode.name << ": calls that left another mode";
     }
 }

@@ -5,6 +5,7 @@
 #include "lv2/PortMapping.h"
 #include "lv2/Ports.h"
 #include "support/PluginFixture.h"
+#include "support/SameSamples.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -128,8 +129,8 @@ TEST(PortMapping, DescriptorRendersAsTheVstLibraryAtTheRawValue)
         effect.setParameter(c.port, c.raw);
         effect.processStereo(true, left.data(), right.data(), vstLeft.data(), vstRight.data(), kFrames);
 
-        EXPECT_EQ(bitsOf(outLeft), bitsOf(vstLeft)) << describe(c);
-        EXPECT_EQ(bitsOf(outRight), bitsOf(vstRight)) << describe(c);
+        EXPECT_EQ(firstDifference(outLeft, vstLeft), -1) << describe(c);
+        EXPECT_EQ(firstDifference(outRight, vstRight), -1) << describe(c);
     }
 }
 

@@ -34,12 +34,3 @@ const vst2::PluginLibrary& morvanta()
     return library;
 }
 
-long firstDifference(const std::vector<float>& a, const std::vector<float>& b)
-{
-    if (a.size() != b.size())
-        return static_cast<long>(std::min(a.size(), b.size()));
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::bit_cast<std::uint32_t>(a[i]) != std::bit_cast<std::uint32_t>(b[i]))
-            return static_cast<long>(i);
-    return -1;
-}

@@ -1,8 +1,9 @@
-// What the renderer's tests share: the test signal, the Morvanta library
-// loaded in this process, and a bit-for-bit comparison.
+// What the renderer's tests share: the test signal and the Morvanta library
+// loaded in this process; samples compare with support/SameSamples.h.
 #pragma once
 
 #include "AudioFiles.h"
+#include "support/SameSamples.h"
 #include "vst2/HostedEffect.h"
 
 #include <vector>
@@ -16,6 +17,3 @@ Audio material(int channels);
 Audio impulse(int sampleRate, std::size_t frames, std::size_t at);
 
 const vst2::PluginLibrary& morvanta();
-
-// The first index at which the two differ in any bit, or -1.
-long firstDifference(const std::vector<float>& a, const std::vector<float>& b);

@@ -4,6 +4,7 @@
 
 #include "dsp/Parameters.h"
 #include "support/PluginFixture.h"
+#include "support/SameSamples.h"
 #include "support/TestSignals.h"
 
 #include <algorithm>

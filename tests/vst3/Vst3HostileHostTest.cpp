@@ -5,6 +5,7 @@
 // the values the case should leave.
 #include "Vst2Reference.h"
 #include "Vst3Effect.h"
+#include "support/ProgramFile.h"
 
 #include <gtest/gtest.h>
 
@@ -16,26 +17,12 @@ namespace {
 
 using namespace vst3;
 
-constexpr float kDefaults[6] = {0.3f, 0.1f, 0.1f, 0.1f, 0.7f, 0.25f};
 constexpr float kInf = std::numeric_limits<float>::infinity();
-
-// The 80-byte program file of these values, unnamed.
-std::vector<std::uint8_t> programFile(const float (&values)[6])
-{
-    const char header[] = "CcnK\0\0\0\x48" "FxCk\0\0\0\x01" "MRVN\0\0\0\x01" "\0\0\0\x06";
-    std::vector<std::uint8_t> bytes(80, 0);
-    std::copy(header, header + 28, bytes.begin());
-    for (int i = 0; i < 6; ++i)
-        for (int b = 0; b < 4; ++b)
-            bytes[static_cast<std::size_t>(56 + 4 * i + b)] =
-                static_cast<std::uint8_t>(std::bit_cast<std::uint32_t>(values[i]) >> (24 - 8 * b));
-    return bytes;
-}
 
 std::vector<std::uint8_t> defaultsWith(int index, float value)
 {
     float values[6];
-    std::copy(std::begin(kDefaults), std::end(kDefaults), values);
+    std::copy(std::begin(kDefaultRaws), std::end(kDefaultRaws), values);
     values[index] = value;
     return programFile(values);
 }
@@ -44,7 +31,7 @@ std::vector<RawChange> defaultsWithChange(int index, float value, int offset = 0
 {
     std::vector<RawChange> changes;
     for (int i = 0; i < 6; ++i)
-        changes.push_back({offset, i, i == index ? value : kDefaults[i]});
+        changes.push_back({offset, i, i == index ? value : kDefaultRaws[i]});
     return changes;
 }
 
@@ -59,8 +46,8 @@ void expectFinite(const Stereo& out, const std::string& what)
 
 void expectSame(const Stereo& out, const Stereo& expected, const std::string& what)
 {
-    EXPECT_EQ(bitsOf(out.left), bitsOf(expected.left)) << what;
-    EXPECT_EQ(bitsOf(out.right), bitsOf(expected.right)) << what;
+    EXPECT_EQ(firstDifference(out.left, expected.left), -1) << what;
+    EXPECT_EQ(firstDifference(out.right, expected.right), -1) << what;
 }
 
 struct StateCase {
@@ -92,7 +79,7 @@ const StateCase kStateCases[] = {
 TEST(Vst3HostileHost, StatesBeyondTheRangeLoadAsItsEndsAndNonFiniteOnesAreRefused)
 {
     const Stereo in = testInput(3000, 91);
-    const std::vector<std::uint8_t> hot = programFile({0.62f, 0.2f, 0.5f, 0.1f, 0.7f, 1.0f});
+    const std::vector<std::uint8_t> hot = programFile(kHotRaws);
     for (const StateCase& c : kStateCases) {
         for (bool asController : {false, true}) {
             const std::string what = std::string(c.name) + (asController ? " (setComponentState)" : "");
@@ -110,7 +97,7 @@ TEST(Vst3HostileHost, StatesBeyondTheRangeLoadAsItsEndsAndNonFiniteOnesAreRefuse
             effect.process(in.left.data() + 1500, in.right.data() + 1500, out.left.data() + 1500,
                            out.right.data() + 1500, 1500);
             std::vector<RawChange> changes =
-                c.loads ? defaultsWithChange(c.index, c.taken) : defaultsWithChange(0, kDefaults[0]);
+                c.loads ? defaultsWithChange(c.index, c.taken) : defaultsWithChange(0, kDefaultRaws[0]);
             for (int i = 0; i < 6; ++i)
                 changes.push_back({1500, i, std::bit_cast<float>(std::uint32_t{hot[56 + 4 * i]} << 24 |
                                                                  std::uint32_t{hot[57 + 4 * i]} << 16 |

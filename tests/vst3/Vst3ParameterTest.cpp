@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <limits>
 
 namespace {
@@ -85,7 +84,7 @@ TEST(Vst3Parameters, NormalizedValuesAndTheRawValuesTheyGive)
         Stereo out(in.size());
         effect.process(in.left.data(), in.right.data(), out.left.data(), out.right.data(), 2000);
         const Stereo expected = vst2Render(in, 48000.0f, {{0, static_cast<int>(c.id), c.raw}});
-        EXPECT_EQ(bitsOf(out.left), bitsOf(expected.left)) << c.id << " " << c.set;
+        EXPECT_EQ(firstDifference(out.left, expected.left), -1) << c.id << " " << c.set;
     }
     Vst3Effect effect;
     EXPECT_NE(effect.controller()->setParamNormalized(6, 0.5), kResultOk);
@@ -104,20 +103,34 @@ TEST(Vst3Parameters, PlainIsNormalized)
 }
 
 // getParamStringByValue gives the VST 2.x display text at the raw value the
-// normalized value gives, for any value of the line.
+// normalized value gives, for any value of the line: each normalized value
+// with the raw value of each of the six parameters, in their order.
 TEST(Vst3Parameters, TextsAreTheVstDisplayTexts)
 {
-    const double values[] = {0.0, 1e-7, 0.1, 0.25, 0.3, 0.49, 0.5, 0.73, 0.999, 1.0, -1.0, 2.0, kNaN};
+    struct Case {
+        double normalized;
+        float raw[6];
+    };
+    const Case cases[] = {
+        {0.0, {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.25f}},
+        {1e-7, {0x1.ad7f2ap-24f, 0x1.ad7f2ap-24f, 0x1.ad7f2ap-24f, 0x1.ad7f2ap-24f, 0x1.ad7f2ap-24f, 0.25f}},
+        {0.1, {0x1.99999ap-4f, 0x1.99999ap-4f, 0x1.99999ap-4f, 0x1.99999ap-4f, 0x1.99999ap-4f, 0.25f}},
+        {0.25, {0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f}},
+        {0.3, {0x1.333334p-2f, 0x1.333334p-2f, 0x1.333334p-2f, 0x1.333334p-2f, 0x1.333334p-2f, 0.25f}},
+        {0.49, {0x1.f5c29p-2f, 0x1.f5c29p-2f, 0x1.f5c29p-2f, 0x1.f5c29p-2f, 0x1.f5c29p-2f, 0.25f}},
+        {0.5, {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 1.0f}},
+        {0.73, {0x1.75c29p-1f, 0x1.75c29p-1f, 0x1.75c29p-1f, 0x1.75c29p-1f, 0x1.75c29p-1f, 1.0f}},
+        {0.999, {0x1.ff7ceep-1f, 0x1.ff7ceep-1f, 0x1.ff7ceep-1f, 0x1.ff7ceep-1f, 0x1.ff7ceep-1f, 1.0f}},
+        {1.0, {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f}},
+        {-1.0, {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.25f}},
+        {2.0, {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f}},
+        {kNaN, {0x1.333334p-2f, 0x1.99999ap-4f, 0x1.99999ap-4f, 0x1.99999ap-4f, 0x1.666666p-1f, 0.25f}},
+    };
     Vst3Effect effect;
-    for (ParamID id = 0; id < 6; ++id) {
-        for (double v : values) {
-            float raw = std::isnan(v) ? (id == kOversample ? 0.25f : kParameters[id].defaultValue)
-                                      : static_cast<float>(std::clamp(v, 0.0, 1.0));
-            if (id == kOversample && !std::isnan(v))
-                raw = v >= 0.5 ? 1.0f : 0.25f;
-            EXPECT_EQ(effect.text(id, v), vst2Text(effGetParamDisplay, static_cast<int>(id), raw)) << id << " " << v;
-        }
-    }
+    for (const Case& c : cases)
+        for (ParamID id = 0; id < 6; ++id)
+            EXPECT_EQ(effect.text(id, c.normalized), vst2Text(effGetParamDisplay, static_cast<int>(id), c.raw[id]))
+                << id << " " << c.normalized;
     vst3::String128 text{};
     EXPECT_NE(effect.controller()->getParamStringByValue(6, 0.5, text), kResultOk);
     EXPECT_NE(effect.controller()->getParamStringByValue(0, 0.5, nullptr), kResultOk);

@@ -7,6 +7,7 @@
 #include "Vst3Effect.h"
 #include "support/AllocationCounter.h"
 #include "support/HostFloatingPointMode.h"
+#include "support/SameSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -38,8 +39,8 @@ Stereo vst3Render(Vst3Effect& effect, const Stereo& in, const std::vector<int>& 
 
 void expectSame(const Stereo& actual, const Stereo& expected, const std::string& what)
 {
-    EXPECT_EQ(bitsOf(actual.left), bitsOf(expected.left)) << what;
-    EXPECT_EQ(bitsOf(actual.right), bitsOf(expected.right)) << what;
+    EXPECT_EQ(firstDifference(actual.left, expected.left), -1) << what;
+    EXPECT_EQ(firstDifference(actual.right, expected.right), -1) << what;
 }
 
 // Six samples right after construction at the defaults, on the direct and
@@ -424,7 +425,7 @@ TEST(Vst3Process, HostFloatingPointModeAtEveryCallChangesNothingAndIsRestored)
     const auto reference = render(host_fp::kIeeeDefault, other);
     for (const HostFloatingPointMode& mode : host_fp::kHostModes) {
         const auto result = render(static_cast<host_fp::Word>(mode.value), other);
-        EXPECT_EQ(bitsOf(result.first), bitsOf(reference.first)) << mode.name;
+        EXPECT_EQ(firstDifference(result.first, reference.first), -1) << mode.name;
         EXPECT_EQ(result.second, reference.second) << mode.name;
         EXPECT_EQ(other, 0) << mode.name;
     }

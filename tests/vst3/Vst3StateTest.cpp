@@ -4,6 +4,8 @@
 // controller's setComponentState takes the component's bytes.
 #include "Vst2Reference.h"
 #include "Vst3Effect.h"
+#include "support/ProgramFile.h"
+#include "support/SameSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -12,31 +14,6 @@
 namespace {
 
 using namespace vst3;
-
-// The program file a VST 2.x host writes for Morvanta at these values, with
-// the name "Hot".
-const std::vector<std::uint8_t> kHotFile = {
-    'C', 'c', 'n', 'K', 0, 0, 0, 72, 'F', 'x', 'C', 'k', 0, 0, 0, 1,  'M', 'R', 'V', 'N',
-    0,   0,   0,   1,   0, 0, 0, 6,  'H', 'o', 't', 0,   0, 0, 0, 0,  0,   0,   0,   0,
-    0,   0,   0,   0,   0, 0, 0, 0,  0,   0,   0,   0,   0, 0, 0, 0,  0x3F, 0x1E, 0xB8, 0x52, // 0.62
-    0x3E, 0x4C, 0xCC, 0xCD, 0x3F, 0x00, 0x00, 0x00, 0x3D, 0xCC, 0xCC, 0xCD, 0x3F, 0x33, 0x33, 0x33, // 0.2 0.5 0.1 0.7
-    0x3F, 0x80, 0x00, 0x00,                                                                     // 1
-};
-const float kHot[6] = {0.62f, 0.2f, 0.5f, 0.1f, 0.7f, 1.0f};
-
-std::vector<std::uint8_t> defaultFile()
-{
-    std::vector<std::uint8_t> bytes = kHotFile;
-    std::fill(bytes.begin() + 28, bytes.begin() + 56, 0);
-    const float defaults[6] = {0.3f, 0.1f, 0.1f, 0.1f, 0.7f, 0.25f};
-    for (int i = 0; i < 6; ++i) {
-        std::uint32_t bits;
-        std::memcpy(&bits, &defaults[i], 4);
-        for (int b = 0; b < 4; ++b)
-            bytes[56 + 4 * i + b] = static_cast<std::uint8_t>(bits >> (24 - 8 * b));
-    }
-    return bytes;
-}
 
 Stereo render(Vst3Effect& effect, const Stereo& in)
 {
@@ -49,20 +26,20 @@ Stereo render(Vst3Effect& effect, const Stereo& in)
 TEST(Vst3State, IsTheProgramFileOfTheVstEffect)
 {
     Vst3Effect effect;
-    EXPECT_EQ(effect.state(), defaultFile());
+    EXPECT_EQ(effect.state(), programFile(kDefaultRaws));
     ASSERT_EQ(effect.setState(kHotFile), kResultOk);
     EXPECT_EQ(effect.state(), kHotFile);
     for (ParamID id = 0; id < 5; ++id)
-        EXPECT_EQ(effect.controller()->getParamNormalized(id), static_cast<double>(kHot[id]));
+        EXPECT_EQ(effect.controller()->getParamNormalized(id), static_cast<double>(kHotRaws[id]));
     EXPECT_EQ(effect.controller()->getParamNormalized(kOversample), 1.0);
     const Stereo in = testInput(3000, 3);
     std::vector<RawChange> hot;
     for (int i = 0; i < 6; ++i)
-        hot.push_back({0, i, kHot[i]});
+        hot.push_back({0, i, kHotRaws[i]});
     const Stereo out = render(effect, in);
     const Stereo expected = vst2Render(in, 48000.0f, hot);
-    EXPECT_EQ(bitsOf(out.left), bitsOf(expected.left));
-    EXPECT_EQ(bitsOf(out.right), bitsOf(expected.right));
+    EXPECT_EQ(firstDifference(out.left, expected.left), -1);
+    EXPECT_EQ(firstDifference(out.right, expected.right), -1);
 }
 
 // Saved from one instance after it has run, loaded into a fresh one: the
@@ -89,8 +66,8 @@ TEST(Vst3State, RoundTripOnAFreshInstance)
     given.controller()->setParamNormalized(kLfoRate, 1.0 / 3.0);
     EXPECT_EQ(loaded.values(), given.values());
     const Stereo a = render(loaded, in), b = render(given, in);
-    EXPECT_EQ(bitsOf(a.left), bitsOf(b.left));
-    EXPECT_EQ(bitsOf(a.right), bitsOf(b.right));
+    EXPECT_EQ(firstDifference(a.left, b.left), -1);
+    EXPECT_EQ(firstDifference(a.right, b.right), -1);
 }
 
 // Streams that move a few bytes per call and still answer kResultOk, as
@@ -187,7 +164,7 @@ TEST(Vst3State, BadBytesAreRefusedAndNothingChanges)
             EXPECT_NE(result, kResultOk) << c.name << (asController ? " (setComponentState)" : "");
             EXPECT_EQ(effect.state(), kHotFile) << c.name;
             const Stereo out = render(effect, in);
-            EXPECT_EQ(bitsOf(out.left), bitsOf(expected.left)) << c.name;
+            EXPECT_EQ(firstDifference(out.left, expected.left), -1) << c.name;
         }
     }
     Vst3Effect effect;
@@ -230,7 +207,7 @@ TEST(Vst3State, ControllerMirrorsTheComponentsState)
     ASSERT_EQ(loaded.controller()->setComponentState(&b), kResultOk);
     ASSERT_EQ(loaded.controller()->setState(&c), kResultOk);
     for (ParamID id = 0; id < 5; ++id)
-        EXPECT_EQ(loaded.controller()->getParamNormalized(id), static_cast<double>(kHot[id]));
+        EXPECT_EQ(loaded.controller()->getParamNormalized(id), static_cast<double>(kHotRaws[id]));
 
     Vst3Effect mirrored;
     MemoryStream d(componentState);

@@ -3,6 +3,7 @@
 // between blocks, both store variants, in place and not, and resets.
 #include "dsp/ChannelProcessor.h"
 #include "model/ScalarModel.h"
+#include "support/SameSamples.h"
 #include "support/StreamSettings.h"
 
 #include <gtest/gtest.h>
@@ -58,9 +59,8 @@ TEST_P(LongStream, MatchesTheScalarModel)
                                settings.sampleRate);
         modelBlock(model, replacing, input.data(), expected.data(), n, values, settings.sampleRate);
 
-        for (int i = 0; i < n; ++i)
-            ASSERT_EQ(std::bit_cast<std::uint32_t>(output[i]), std::bit_cast<std::uint32_t>(expected[i]))
-                << "block " << block << " sample " << i << ": " << output[i] << " vs " << expected[i];
+        const long at = firstDifference(output.data(), n, expected.data(), n);
+        ASSERT_EQ(at, -1) << "block " << block << " sample " << at << ": " << output[at] << " vs " << expected[at];
         compared += n;
 
         if (block % 50 == 49) {

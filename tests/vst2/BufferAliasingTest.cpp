@@ -5,6 +5,7 @@
 // long block.
 #include "model/ScalarModel.h"
 #include "support/PluginFixture.h"
+#include "support/SameSamples.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -84,7 +85,7 @@ TEST_P(BufferAliasing, IsChannel0ThenChannel1)
         float* e = expected.data();
         modelBlock(model0, c.replacing, e + l.in0, e + l.out0, c.frames, raw, 44100.0f);
         modelBlock(model1, c.replacing, e + l.in1, e + l.out1, c.frames, raw, 44100.0f);
-        ASSERT_EQ(bitsOf(arena), bitsOf(expected)) << "block " << block;
+        ASSERT_EQ(firstDifference(arena, expected), -1) << "block " << block;
     }
 }
 

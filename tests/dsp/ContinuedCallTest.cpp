@@ -4,6 +4,7 @@
 // output widened, bit for bit.
 #include "dsp/StereoEngine.h"
 #include "support/AllocationCounter.h"
+#include "support/SameSamples.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -138,8 +139,8 @@ TEST(ContinuedCall, PiecesGiveTheBitsOfOneCall)
                 const std::string what = "switch " + std::to_string(oversample) + ", " +
                                          std::to_string(changes.size()) + " changes, first piece " +
                                          std::to_string(lengths[0]);
-                EXPECT_EQ(bitsOf(actual.left), bitsOf(expected.left)) << what;
-                EXPECT_EQ(bitsOf(actual.right), bitsOf(expected.right)) << what;
+                EXPECT_EQ(firstDifference(actual.left, expected.left), -1) << what;
+                EXPECT_EQ(firstDifference(actual.right, expected.right), -1) << what;
             }
             // The block is long enough for pieces that each start a call of
             // their own to give other bits.

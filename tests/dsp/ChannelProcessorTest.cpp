@@ -286,15 +286,37 @@ TEST(ChannelProcessor, NonPositiveCountTouchesNoSample)
     EXPECT_EQ(processor.lfoPhase, 0.0f);
 }
 
+// Rates no format passes on (the engine refuses them) still return, with
+// the update schedule of the frames processed; the last sample and the LFO
+// phase are pinned bit for bit. Where either is a NaN, only that it is one:
+// which NaN depends on the processor.
 TEST(ChannelProcessor, ReturnsForEveryRate)
 {
-    for (float rate : {0.0f, -44100.0f, kNaN, kInf, 1e-30f, 1e30f}) {
+    struct Case {
+        float rate;
+        float lastSample;
+        float lfoPhase;
+    };
+    const Case cases[] = {
+        {0.0f, kNaN, kInf},
+        {-44100.0f, 0x1.1e32b4p+5f, -0x1.904972p-9f},
+        {kNaN, kNaN, kNaN},
+        {kInf, 0x1.a9de2p-2f, 0.0f},
+        {1e-30f, -0x1.d598dp-24f, 0x1.fdf772p+104f},
+        {1e30f, 0x1.a9de2p-2f, 0x1.5573b6p-93f},
+    };
+    const auto same = [](float actual, float expected) {
+        return std::isnan(expected) ? std::isnan(actual) : bits(actual) == bits(expected);
+    };
+    for (const Case& c : cases) {
         ChannelProcessor processor;
         const ProgramRecord defaults;
         std::vector<float> buffer(100, 0.5f);
         for (int block = 0; block < 3; ++block)
-            processor.processBlock(true, buffer.data(), buffer.data(), 100, defaults, rate);
-        SUCCEED() << rate;
+            processor.processBlock(true, buffer.data(), buffer.data(), 100, defaults, c.rate);
+        EXPECT_TRUE(same(buffer.back(), c.lastSample)) << c.rate << ": " << buffer.back();
+        EXPECT_TRUE(same(processor.lfoPhase, c.lfoPhase)) << c.rate << ": " << processor.lfoPhase;
+        EXPECT_EQ(processor.updateCountdown, 20) << c.rate; // 300 frames: 12 into an interval of 32
     }
 }
 

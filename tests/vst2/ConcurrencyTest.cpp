@@ -1,6 +1,7 @@
 // A host's threads at once: the audio thread processing blocks, automation
 // writing parameters and the program name, the GUI asking for texts.
 #include "support/PluginFixture.h"
+#include "support/ProgramFile.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@ namespace {
 
 constexpr float kWritten[] = {0.0f, 0.1f, 0.25f, 0.49999997f, 0.5f, 0.75f, 0.9f, 1.0f};
 constexpr const char* kNames[] = {"", "Short", "A name of twenty-three!", "Crunchy lead", "x"};
-constexpr float kDefaults[6] = {0.3f, 0.1f, 0.1f, 0.1f, 0.7f, 0.25f};
 
 std::string displayOf(const vst2::HostedEffect& effect, VstInt32 index)
 {
@@ -34,13 +34,13 @@ TEST(Concurrency, AudioAutomationAndGuiThreads)
     // Every text the GUI may see: those of the defaults and of the written values.
     std::set<std::string> possible[6];
     for (VstInt32 index = 0; index < 6; ++index) {
-        effect.setParameter(index, kDefaults[index]);
+        effect.setParameter(index, kDefaultRaws[index]);
         possible[index].insert(displayOf(effect, index));
         for (float value : kWritten) {
             effect.setParameter(index, value);
             possible[index].insert(displayOf(effect, index));
         }
-        effect.setParameter(index, kDefaults[index]);
+        effect.setParameter(index, kDefaultRaws[index]);
     }
 
     std::atomic<bool> audioDone{false};
@@ -61,7 +61,7 @@ TEST(Concurrency, AudioAutomationAndGuiThreads)
     std::thread automation([&] {
         std::set<std::uint32_t> allowed[6];
         for (int i = 0; i < 6; ++i) {
-            allowed[i].insert(bitsOf(kDefaults[i]));
+            allowed[i].insert(bitsOf(kDefaultRaws[i]));
             for (float v : kWritten)
                 allowed[i].insert(bitsOf(v));
         }

@@ -2,6 +2,7 @@
 // defined result, checked against the scalar model, on both paths.
 #include "model/ScalarModel.h"
 #include "support/PluginFixture.h"
+#include "support/SameSamples.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -38,8 +39,8 @@ struct Rig {
             effect.processStereo(replacing, inLeft.data(), inRight.data(), outLeft.data(), outRight.data(), frames);
         modelBlock(left, replacing, inLeft.data(), wantLeft.data(), frames, raw, rate);
         modelBlock(right, replacing, inRight.data(), wantRight.data(), frames, raw, rate);
-        EXPECT_EQ(bitsOf(outLeft), bitsOf(wantLeft)) << "block of " << frames;
-        EXPECT_EQ(bitsOf(outRight), bitsOf(wantRight)) << "block of " << frames;
+        EXPECT_EQ(firstDifference(outLeft, wantLeft), -1) << "block of " << frames;
+        EXPECT_EQ(firstDifference(outRight, wantRight), -1) << "block of " << frames;
     }
 
     void switchOff()
@@ -141,8 +142,8 @@ TEST_P(HostQuirks, CloseWithoutOpenAndBothChannelsFromOneBuffer)
     rig.effect.processStereo(true, mono.data(), mono.data(), outLeft.data(), outRight.data(), 600);
     modelBlock(rig.left, true, mono.data(), wantLeft.data(), 600, rig.raw, rig.rate);
     modelBlock(rig.right, true, mono.data(), wantRight.data(), 600, rig.raw, rig.rate);
-    EXPECT_EQ(bitsOf(outLeft), bitsOf(wantLeft));
-    EXPECT_EQ(bitsOf(outRight), bitsOf(wantRight));
+    EXPECT_EQ(firstDifference(outLeft, wantLeft), -1);
+    EXPECT_EQ(firstDifference(outRight, wantRight), -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, HostQuirks, testing::Values(0.0f, 1.0f),

@@ -6,11 +6,11 @@
 #include "Workload.h"
 
 #include "support/PluginFixture.h"
+#include "support/SameSamples.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -75,8 +75,8 @@ TEST(BenchHost, DrivesMorvantaAsATestHostDoesOnBothPaths)
         SCOPED_TRACE(path == Path::direct ? "direct" : "oversampled");
         const Outputs& bench = path == Path::direct ? direct : oversampled;
         const Outputs reference = referenceOutputs(path);
-        EXPECT_EQ(bitsOf(bench.left), bitsOf(reference.left));
-        EXPECT_EQ(bitsOf(bench.right), bitsOf(reference.right));
+        EXPECT_EQ(firstDifference(bench.left, reference.left), -1);
+        EXPECT_EQ(firstDifference(bench.right, reference.right), -1);
         EXPECT_NE(bitsOf(bench.left), std::vector<std::uint32_t>(bench.left.size(), 0u));
     }
     EXPECT_NE(bitsOf(direct.left), bitsOf(oversampled.left));
@@ -126,8 +126,8 @@ TEST(BenchHost, FeedsOtherEffectsItsMaterialInBlocksOfTheRow)
             std::fill_n(buffers.outputs()[0], kBlock, 1.0f);
             effect.run(buffers, feed, kBlock, kBlock);
             const std::size_t at = static_cast<std::size_t>(b) * kBlock;
-            EXPECT_EQ(0, std::memcmp(buffers.output(0), material().music.left.data() + at, kBlock * sizeof(float)));
-            EXPECT_EQ(0, std::memcmp(buffers.output(1), material().music.right.data() + at, kBlock * sizeof(float)));
+            EXPECT_TRUE(sameSamples(buffers.output(0), material().music.left.data() + at, kBlock));
+            EXPECT_TRUE(sameSamples(buffers.output(1), material().music.right.data() + at, kBlock));
         }
     }
 

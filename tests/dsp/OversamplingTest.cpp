@@ -1,5 +1,6 @@
 #include "dsp/ChannelProcessor.h"
 #include "model/ScalarModel.h"
+#include "support/SameSamples.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -124,7 +125,7 @@ TEST(Oversampling, BlockLengthsMatchTheModel)
                 processor.processBlock(replacing, inPlace ? output.data() : input.data(), output.data(), count,
                                        record, 44100.0f);
                 modelBlock(model, replacing, input.data(), expected.data(), count, raw, 44100.0f);
-                ASSERT_EQ(bitsOf(output), bitsOf(expected))
+                ASSERT_EQ(firstDifference(output, expected), -1)
                     << "count " << count << " replacing " << replacing << " in place " << inPlace;
             }
         }
@@ -147,7 +148,7 @@ TEST(Oversampling, LongBlockIsChunksOf1024)
         chunked.processBlock(true, input.data() + start, chunkedOut.data() + start, n, record, 48000.0f);
         start += n;
     }
-    EXPECT_EQ(bitsOf(wholeOut), bitsOf(chunkedOut));
+    EXPECT_EQ(firstDifference(wholeOut, chunkedOut), -1);
     EXPECT_EQ(bitsOf(whole.lfoPhase), bitsOf(chunked.lfoPhase));
     EXPECT_EQ(whole.updateCountdown, chunked.updateCountdown);
     EXPECT_EQ(bitsOf(whole.biasRamp), bitsOf(chunked.biasRamp));
@@ -173,7 +174,7 @@ TEST(Oversampling, ParameterStoredBetweenChunksIsHeardFromTheNextChunk)
     raw[kDrive] = 0.9f;
     modelBlock(model, true, input.data() + 1024, expected.data() + 1024, 1024, raw, 44100.0f);
     first.insert(first.end(), second.begin(), second.end());
-    EXPECT_EQ(bitsOf(first), bitsOf(expected));
+    EXPECT_EQ(firstDifference(first, expected), -1);
 }
 
 TEST(Oversampling, SwitchingPathsKeepsTheCoreState)
@@ -192,7 +193,7 @@ TEST(Oversampling, SwitchingPathsKeepsTheCoreState)
         std::vector<float> output(333), expected(333);
         processor.processBlock(true, input.data(), output.data(), 333, record, 44100.0f);
         modelBlock(model, true, input.data(), expected.data(), 333, raw, 44100.0f);
-        ASSERT_EQ(bitsOf(output), bitsOf(expected)) << oversample;
+        ASSERT_EQ(firstDifference(output, expected), -1) << oversample;
     }
 }
 

@@ -2,7 +2,9 @@
 // exported entry point, driven only through the AEffect record.
 #include "model/ScalarModel.h"
 #include "support/AllocationCounter.h"
+#include "support/ProgramFile.h"
 #include "support/PluginFixture.h"
+#include "support/SameSamples.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +17,6 @@
 
 namespace {
 
-constexpr float kDefaults[6] = {0.3f, 0.1f, 0.1f, 0.1f, 0.7f, 0.25f};
 
 VstIntPtr versionZeroHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
 {
@@ -162,7 +163,7 @@ TEST(Parameters, DefaultsAndEmptyProgramName)
 {
     vst2::HostedEffect effect(builtPlugin());
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(bitsOf(effect.getParameter(i)), bitsOf(kDefaults[i])) << i;
+        EXPECT_EQ(bitsOf(effect.getParameter(i)), bitsOf(kDefaultRaws[i])) << i;
     EXPECT_EQ(programName(effect), "");
 }
 
@@ -187,7 +188,7 @@ TEST(Parameters, IndexOutsideTheRangeIsIgnored)
         EXPECT_EQ(effect.getParameter(index), 0.0f) << index;
     }
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(bitsOf(effect.getParameter(i)), bitsOf(kDefaults[i])) << i;
+        EXPECT_EQ(bitsOf(effect.getParameter(i)), bitsOf(kDefaultRaws[i])) << i;
 }
 
 TEST(Programs, SelectingKeepsValuesAndProgramStaysZero)
@@ -202,7 +203,7 @@ TEST(Programs, SelectingKeepsValuesAndProgramStaysZero)
         EXPECT_EQ(effect.dispatch(effSetProgram, 0, program), 0) << program;
         EXPECT_EQ(effect.dispatch(effGetProgram), 0) << program;
         EXPECT_EQ(effect.getParameter(0), 0.9f) << program;
-        EXPECT_EQ(bitsOf(effect.getParameter(1)), bitsOf(kDefaults[1])) << program;
+        EXPECT_EQ(bitsOf(effect.getParameter(1)), bitsOf(kDefaultRaws[1])) << program;
     }
 }
 
@@ -271,8 +272,8 @@ TEST(Audio, EachChannelHasItsOwnProcessor)
     const Stereo output = run(effect, true, input, silence(1000));
 
     ModelChannel left, right;
-    EXPECT_EQ(bitsOf(output.left), bitsOf(modelRun(left, input.left, kDefaults, 44100.0f)));
-    EXPECT_EQ(bitsOf(output.right), bitsOf(modelRun(right, input.right, kDefaults, 44100.0f)));
+    EXPECT_EQ(firstDifference(output.left, modelRun(left, input.left, kDefaultRaws, 44100.0f)), -1);
+    EXPECT_EQ(firstDifference(output.right, modelRun(right, input.right, kDefaultRaws, 44100.0f)), -1);
 }
 
 TEST(Audio, SampleRateComesFromTheHostAndBadRatesAreIgnored)
@@ -306,8 +307,9 @@ TEST(Audio, SampleRateComesFromTheHostAndBadRatesAreIgnored)
         const VstIntPtr answer = effect.dispatch(step.opcode, 0, 512, nullptr, step.rate);
         EXPECT_EQ(answer, step.opcode == effSetBlockSizeAndSampleRate ? 1 : 0);
         const Stereo output = run(effect, true, input, silence(300));
-        EXPECT_EQ(bitsOf(output.left), bitsOf(modelRun(left, input.left, kDefaults, step.expectedRate))) << step.rate;
-        EXPECT_EQ(bitsOf(output.right), bitsOf(modelRun(right, input.right, kDefaults, step.expectedRate)));
+        EXPECT_EQ(firstDifference(output.left, modelRun(left, input.left, kDefaultRaws, step.expectedRate)), -1)
+            << step.rate;
+        EXPECT_EQ(firstDifference(output.right, modelRun(right, input.right, kDefaultRaws, step.expectedRate)), -1);
     }
 }
 
@@ -318,8 +320,8 @@ TEST(Audio, SwitchingOffClearsStateAndSwitchingOnAloneChangesNothing)
     ModelChannel left, right;
     const auto expectBlock = [&](const char* what) {
         const Stereo output = run(effect, true, input, silence(200));
-        EXPECT_EQ(bitsOf(output.left), bitsOf(modelRun(left, input.left, kDefaults, 44100.0f))) << what;
-        EXPECT_EQ(bitsOf(output.right), bitsOf(modelRun(right, input.right, kDefaults, 44100.0f))) << what;
+        EXPECT_EQ(firstDifference(output.left, modelRun(left, input.left, kDefaultRaws, 44100.0f)), -1) << what;
+        EXPECT_EQ(firstDifference(output.right, modelRun(right, input.right, kDefaultRaws, 44100.0f)), -1) << what;
     };
     expectBlock("first");
     effect.dispatch(effMainsChanged, 0, 1);
@@ -337,14 +339,14 @@ TEST(Audio, ParameterChangesTakeEffectAtTheNextBlock)
     vst2::HostedEffect effect(builtPlugin());
     ModelChannel left, right;
     float raw[6];
-    std::copy(std::begin(kDefaults), std::end(kDefaults), raw);
+    std::copy(std::begin(kDefaultRaws), std::end(kDefaultRaws), raw);
     const float changes[][2] = {{0, 0.9f}, {4, 0.2f}, {1, 1.0f}, {2, 0.8f}, {3, 0.95f}};
     for (const auto& change : changes) {
         effect.setParameter(static_cast<VstInt32>(change[0]), change[1]);
         raw[static_cast<int>(change[0])] = change[1];
         const Stereo output = run(effect, true, input, silence(256));
-        EXPECT_EQ(bitsOf(output.left), bitsOf(modelRun(left, input.left, raw, 44100.0f)));
-        EXPECT_EQ(bitsOf(output.right), bitsOf(modelRun(right, input.right, raw, 44100.0f)));
+        EXPECT_EQ(firstDifference(output.left, modelRun(left, input.left, raw, 44100.0f)), -1);
+        EXPECT_EQ(firstDifference(output.right, modelRun(right, input.right, raw, 44100.0f)), -1);
     }
 }
 
@@ -355,7 +357,7 @@ TEST(Audio, OversampledPathInAnyBlockLength)
         effect.setParameter(5, 0.5f);
         effect.setParameter(0, 0.6f);
         float raw[6];
-        std::copy(std::begin(kDefaults), std::end(kDefaults), raw);
+        std::copy(std::begin(kDefaultRaws), std::end(kDefaultRaws), raw);
         raw[5] = 0.5f;
         raw[0] = 0.6f;
         ModelChannel left, right;
@@ -368,8 +370,8 @@ TEST(Audio, OversampledPathInAnyBlockLength)
             modelBlock(left, replacing, input.left.data(), expected.left.data(), static_cast<int>(n), raw, 44100.0f);
             modelBlock(right, replacing, input.right.data(), expected.right.data(), static_cast<int>(n), raw,
                        44100.0f);
-            ASSERT_EQ(bitsOf(output.left), bitsOf(expected.left)) << n << " replacing " << replacing;
-            ASSERT_EQ(bitsOf(output.right), bitsOf(expected.right)) << n << " replacing " << replacing;
+            ASSERT_EQ(firstDifference(output.left, expected.left), -1) << n << " replacing " << replacing;
+            ASSERT_EQ(firstDifference(output.right, expected.right), -1) << n << " replacing " << replacing;
         }
     }
 }
@@ -386,12 +388,12 @@ TEST(Instances, TwoEffectsShareNothing)
     first.dispatch(effSetProgramName, 0, 0, name);
     run(first, true, {noise(400, 17), noise(400, 18)}, silence(400));
 
-    EXPECT_EQ(bitsOf(second.getParameter(0)), bitsOf(kDefaults[0]));
+    EXPECT_EQ(bitsOf(second.getParameter(0)), bitsOf(kDefaultRaws[0]));
     EXPECT_EQ(programName(second), "");
     ModelChannel left, right;
     const Stereo output = run(second, true, input, silence(400));
-    EXPECT_EQ(bitsOf(output.left), bitsOf(modelRun(left, input.left, kDefaults, 44100.0f)));
-    EXPECT_EQ(bitsOf(output.right), bitsOf(modelRun(right, input.right, kDefaults, 44100.0f)));
+    EXPECT_EQ(firstDifference(output.left, modelRun(left, input.left, kDefaultRaws, 44100.0f)), -1);
+    EXPECT_EQ(firstDifference(output.right, modelRun(right, input.right, kDefaultRaws, 44100.0f)), -1);
 }
 
 TEST(Instances, CloseAnswersOne)
@@ -428,7 +430,7 @@ TEST(BadInput, NullPointersAndNegativeLengths)
     const Stereo input{noise(100, 19), noise(100, 20)};
     const Stereo output = run(effect, true, input, silence(100));
     ModelChannel left;
-    EXPECT_EQ(bitsOf(output.left), bitsOf(modelRun(left, input.left, kDefaults, 44100.0f)));
+    EXPECT_EQ(firstDifference(output.left, modelRun(left, input.left, kDefaultRaws, 44100.0f)), -1);
 }
 
 } // namespace

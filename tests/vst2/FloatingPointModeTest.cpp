@@ -4,6 +4,7 @@
 #include "dsp/ChannelProcessor.h"
 #include "support/HostFloatingPointMode.h"
 #include "support/PluginFixture.h"
+#include "support/SameSamples.h"
 #include "support/TestSignals.h"
 #include "windows/Observations.h"
 #include "windows/Scenario.h"
@@ -50,7 +51,7 @@ TEST(FloatingPointMode, HostModeChangesNoResultAndIsRestored)
     for (float oversample : {0.0f, 1.0f}) {
         const std::vector<float> reference = render(host_fp::kIeeeDefault, &set, &after, oversample);
         for (const HostFloatingPointMode& mode : host_fp::kHostModes) {
-            EXPECT_EQ(bitsOf(render(static_cast<Word>(mode.value), &set, &after, oversample)), bitsOf(reference))
+            EXPECT_EQ(firstDifference(render(static_cast<Word>(mode.value), &set, &after, oversample), reference), -1)
                 << mode.name;
             // The mode given back is the one set (a processor may lack a
             // feature whose bit the host set), status flags aside.
@@ -88,7 +89,7 @@ TEST(FloatingPointMode, EffectMadeInTheHostModeGivesTheSameResults)
     for (float oversample : {0.0f, 1.0f}) {
         const std::vector<float> reference = renderMadeIn(host_fp::kIeeeDefault, oversample);
         for (const HostFloatingPointMode& mode : host_fp::kHostModes)
-            EXPECT_EQ(bitsOf(renderMadeIn(static_cast<Word>(mode.value), oversample)), bitsOf(reference))
+            EXPECT_EQ(firstDifference(renderMadeIn(static_cast<Word>(mode.value), oversample), reference), -1)
                 << mode.name << (oversample < 0.5f ? ", direct" : ", oversampled");
     }
 }

@@ -6,6 +6,7 @@
 // of step.
 #include "dsp/ProcessStereo.h"
 #include "model/ScalarModel.h"
+#include "support/SameSamples.h"
 #include "support/StreamSettings.h"
 
 #include <gtest/gtest.h>
@@ -119,11 +120,9 @@ TEST_P(StereoStream, EachChannelMatchesTheScalarModel)
                     if (ch != skipped)
                         modelBlock(models[ch], replacing, input[ch].data(), expected[ch].data(), n, values,
                                    settings.sampleRate);
-                    for (int i = 0; i < n; ++i)
-                        ASSERT_EQ(std::bit_cast<std::uint32_t>(output[ch][i]),
-                                  std::bit_cast<std::uint32_t>(expected[ch][i]))
-                            << "block " << blockNumber << " channel " << ch << " sample " << i << ": "
-                            << output[ch][i] << " vs " << expected[ch][i];
+                    const long at = firstDifference(output[ch].data(), n, expected[ch].data(), n);
+                    ASSERT_EQ(at, -1) << "block " << blockNumber << " channel " << ch << " sample " << at << ": "
+                                      << output[ch][at] << " vs " << expected[ch][at];
                     compared += n;
                     sawSubnormalStates = sawSubnormalStates || subnormal(processors[ch].dcTracker.states[2]);
                 }
