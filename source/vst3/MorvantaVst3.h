@@ -18,7 +18,7 @@
 #pragma once
 
 #include "Vst3Abi.h"
-#include "dsp/StereoEngine.h"
+#include "plugin/PluginCore.h"
 
 #include <atomic>
 
@@ -92,7 +92,7 @@ private:
     // unless the whole state is read and accepted.
     vst3::tresult loadState(vst3::IBStream* state) noexcept;
 
-    StereoEngine engine;
+    PluginCore core;
     std::atomic<vst3::uint32> references{1};
     vst3::IComponentHandler* handler = nullptr; // one reference held
 };
