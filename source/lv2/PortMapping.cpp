@@ -1,6 +1,7 @@
 #include "PortMapping.h"
 
 #include "Ports.h"
+#include "dsp/NormalizedValue.h"
 
 #include <cmath>
 #include <limits>
@@ -18,7 +19,7 @@ double unroundedRaw(int index, float value) noexcept
 float rawFromPortValue(int index, float value) noexcept
 {
     if (portKind(index) == PortKind::toggle)
-        return value >= 0.5f ? 1.0f : 0.0f;
+        return value >= 0.5f ? kToggleOn : kToggleOff;
     if (std::isnan(value))
         return kParameters[index].defaultValue;
     const double raw = unroundedRaw(index, value);
