@@ -1,9 +1,6 @@
 #include "MorvantaClapPlugin.h"
 
 #include "PluginRecord.h"
-#include "dsp/DisplayText.h"
-#include "dsp/FloatingPointMode.h"
-#include "dsp/NormalizedValue.h"
 
 #include <algorithm>
 #include <cstring>
@@ -146,10 +143,7 @@ bool MorvantaClapPlugin::valueToText(std::uint32_t id, double value, char* text,
         return false;
     const int index = static_cast<int>(id);
     char shown[kDisplayTextSize];
-    {
-        const ScopedFloatingPointMode mode;
-        displayText(index, rawFromNormalized(index, value), shown);
-    }
+    PluginCore::displayTextOf(id, value, shown);
     std::string_view number = shown;
     number.remove_prefix(std::min(number.find_first_not_of(' '), number.size()));
     number.remove_suffix(number.size() - (number.find_last_not_of(' ') + 1));
@@ -172,15 +166,10 @@ bool MorvantaClapPlugin::valueToText(std::uint32_t id, double value, char* text,
 
 bool MorvantaClapPlugin::textToValue(std::uint32_t id, const char* text, double& value) const noexcept
 {
-    if (!isParameter(id) || !text)
-        return false;
-    const int index = static_cast<int>(id);
-    const ScopedFloatingPointMode mode;
-    const std::optional<float> raw = rawFromText(index, text);
-    if (!raw)
-        return false;
-    value = normalizedFromRaw(index, *raw);
-    return true;
+    const std::optional<double> found = PluginCore::valueFromText(id, text);
+    if (found)
+        value = *found;
+    return found.has_value();
 }
 
 bool MorvantaClapPlugin::save(const clap::OutputStream& stream) const noexcept

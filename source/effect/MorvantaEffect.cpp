@@ -17,7 +17,7 @@ MorvantaEffect::MorvantaEffect(audioMasterCallback audioMaster)
     setNumInputs(kNumChannels);
     setNumOutputs(kNumChannels);
     canProcessReplacing();
-    setUniqueID(fourCharCode('M', 'R', 'V', 'N'));
+    setUniqueID(kEffectId);
 }
 
 void MorvantaEffect::setParameter(VstInt32 index, float value)
@@ -76,13 +76,13 @@ bool MorvantaEffect::getOutputProperties(VstInt32 index, VstPinProperties* prope
 
 bool MorvantaEffect::getVendorString(char* text)
 {
-    std::strcpy(text, "Ebbelund");
+    std::strcpy(text, kVendorName);
     return true;
 }
 
 bool MorvantaEffect::getProductString(char* text)
 {
-    std::strcpy(text, "Morvanta");
+    std::strcpy(text, kProductName);
     return true;
 }
 

@@ -60,6 +60,34 @@ double PluginCore::normalized(std::uint32_t id) const noexcept
     return normalizedFromRaw(static_cast<int>(id), raw[id]);
 }
 
+double PluginCore::defaultValue(int index) noexcept
+{
+    const ScopedFloatingPointMode mode;
+    return normalizedFromRaw(index, kParameters[index].defaultValue);
+}
+
+bool PluginCore::displayTextOf(std::uint32_t id, double value, char (&text)[kDisplayTextSize]) noexcept
+{
+    if (!isParameter(id))
+        return false;
+    const ScopedFloatingPointMode mode;
+    const int index = static_cast<int>(id);
+    displayText(index, rawFromNormalized(index, value), text);
+    return true;
+}
+
+std::optional<double> PluginCore::valueFromText(std::uint32_t id, const char* text) noexcept
+{
+    if (!isParameter(id) || !text)
+        return std::nullopt;
+    const ScopedFloatingPointMode mode;
+    const int index = static_cast<int>(id);
+    const std::optional<float> raw = rawFromText(index, text);
+    if (!raw)
+        return std::nullopt;
+    return normalizedFromRaw(index, *raw);
+}
+
 void PluginCore::setPortValue(int index, float value) noexcept
 {
     float raw;

@@ -14,6 +14,8 @@
 #pragma once
 
 #include "ProgramMailbox.h"
+#include "dsp/DisplayText.h"
+#include "dsp/FloatingPointMode.h"
 #include "dsp/StereoEngine.h"
 #include "presets/ProgramState.h"
 
@@ -57,6 +59,11 @@ public:
     // Frames converted or fed silence at a time.
     static constexpr std::uint32_t kScratchFrames = 512;
 
+    // Made in the pinned mode, like everything the layer computes.
+    PluginCore() noexcept { constructing.reset(); }
+    PluginCore(const PluginCore&) = delete;
+    PluginCore& operator=(const PluginCore&) = delete;
+
     static bool isParameter(std::uint32_t id) noexcept { return id < static_cast<std::uint32_t>(kNumParameters); }
 
     // Parameters.
@@ -66,6 +73,14 @@ public:
     // id that is not a parameter's.
     bool setNormalized(std::uint32_t id, double value) noexcept;
     double normalized(std::uint32_t id) const noexcept;
+    // A host's value of the parameter's default.
+    static double defaultValue(int index) noexcept;
+    // The display text of a host's value, as the VST 2.x effect shows the
+    // raw value it stands for; false for an id that is not a parameter's.
+    static bool displayTextOf(std::uint32_t id, double value, char (&text)[kDisplayTextSize]) noexcept;
+    // The host's value a text gives (DisplayText.h's rawFromText); none for
+    // a text that gives none or an id that is not a parameter's.
+    static std::optional<double> valueFromText(std::uint32_t id, const char* text) noexcept;
     // The value of an LV2 control port.
     void setPortValue(int index, float value) noexcept;
     // The raw values as the host should see them: a posted state's, or the
@@ -108,6 +123,8 @@ private:
     void runPiece(const AudioChannels& channels, bool replacing, std::uint32_t start, std::uint32_t frames,
                   const ParameterChange* changes, int count) noexcept;
 
+    // Pins the mode while the members below are made.
+    std::optional<ScopedFloatingPointMode> constructing{std::in_place};
     std::atomic<bool> active{false};
     StereoEngine engine;
     ProgramMailbox mailbox;

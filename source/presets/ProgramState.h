@@ -6,14 +6,13 @@
 #pragma once
 
 #include "dsp/StereoEngine.h"
+#include "plugin/Identity.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
-inline constexpr std::int32_t kEffectId = ('M' << 24) | ('R' << 16) | ('V' << 8) | 'N';
-inline constexpr std::int32_t kEffectVersion = 1;
 inline constexpr std::size_t kProgramStateSize = 80;
 
 // What a state holds: the six raw values and the name.

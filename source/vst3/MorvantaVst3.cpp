@@ -3,8 +3,6 @@
 #include "QueuedChanges.h"
 #include "StateStream.h"
 #include "Utf16Text.h"
-#include "dsp/DisplayText.h"
-#include "dsp/FloatingPointMode.h"
 #include "dsp/NormalizedValue.h"
 
 #include <cstring>
@@ -239,7 +237,6 @@ tresult MorvantaVst3::getParameterInfo(int32 index, vst3::ParameterInfo* info)
 {
     if (!info || index < 0 || index >= kNumParameters)
         return kInvalidArgument;
-    const ScopedFloatingPointMode mode;
     const ::ParameterInfo& parameter = kParameters[static_cast<std::size_t>(index)];
     std::memset(info, 0, sizeof *info);
     info->id = static_cast<ParamID>(index);
@@ -247,7 +244,7 @@ tresult MorvantaVst3::getParameterInfo(int32 index, vst3::ParameterInfo* info)
     copyToUtf16(parameter.name, info->shortTitle, 128);
     copyToUtf16(parameter.label, info->units, 128);
     info->stepCount = isToggle(index) ? 1 : 0;
-    info->defaultNormalizedValue = normalizedFromRaw(index, parameter.defaultValue);
+    info->defaultNormalizedValue = PluginCore::defaultValue(index);
     info->unitId = kRootUnitId;
     info->flags = kCanAutomate;
     return kResultOk;
@@ -255,12 +252,9 @@ tresult MorvantaVst3::getParameterInfo(int32 index, vst3::ParameterInfo* info)
 
 tresult MorvantaVst3::getParamStringByValue(ParamID id, ParamValue normalized, TChar* string)
 {
-    if (!string || !isParameterId(id))
-        return kInvalidArgument;
-    const ScopedFloatingPointMode mode;
-    const int index = static_cast<int>(id);
     char text[kDisplayTextSize];
-    displayText(index, rawFromNormalized(index, normalized), text);
+    if (!string || !PluginCore::displayTextOf(id, normalized, text))
+        return kInvalidArgument;
     copyToUtf16(text, string, 128);
     return kResultOk;
 }
@@ -272,12 +266,10 @@ tresult MorvantaVst3::getParamValueByString(ParamID id, TChar* string, ParamValu
     char text[128];
     if (!copyFromUtf16(string, text, sizeof text))
         return kResultFalse;
-    const ScopedFloatingPointMode mode;
-    const int index = static_cast<int>(id);
-    const std::optional<float> raw = rawFromText(index, text);
-    if (!raw)
+    const std::optional<double> value = PluginCore::valueFromText(id, text);
+    if (!value)
         return kResultFalse;
-    *normalized = normalizedFromRaw(index, *raw);
+    *normalized = *value;
     return kResultOk;
 }
 
