@@ -177,7 +177,8 @@ void PluginCore::process(const AudioChannels& channels, std::uint32_t frames, Ch
             count = 0;
         }
         const int index = static_cast<int>(change.id);
-        changes[count++] = {static_cast<int>(at - base), index, rawFromNormalized(index, change.value)};
+        const float raw = change.raw ? static_cast<float>(change.value) : rawFromNormalized(index, change.value);
+        changes[count++] = {static_cast<int>(at - base), index, raw};
         last = at;
     }
     run(channels, replacing, base, frames, changes, count);

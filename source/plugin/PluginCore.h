@@ -33,11 +33,13 @@ struct AudioChannels {
     double* out64[2] = {};
 };
 
-// A parameter's new value, as a host's value from 0 to 1, from a frame on.
+// A parameter's new value from a frame on: a host's value from 0 to 1, or
+// (raw) the raw value itself, taken as given.
 struct TimedChange {
     std::uint32_t frame;
     std::uint32_t id;
     double value;
+    bool raw = false;
 };
 
 // The changes of one block, in the host's order; a joint reads its queue or
