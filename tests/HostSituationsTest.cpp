@@ -292,6 +292,19 @@ TEST(HostSituations, AStateLoadedWhileProcessingArrivesWhole)
     clap->processStereo(in.left.data(), in.right.data(), clapOut.left.data(), clapOut.right.data(), kFrames);
     EXPECT_TRUE(sameBits(clapOut, reference)) << "CLAP";
 
+    // A value the host sets after the load and before the next block holds
+    // over the loaded one.
+    const Stereo edited = vst2Reference(
+        in, {{kFrames,
+              {{0, kDrive, 0.9f}, {0, kLfoRate, 0.1f}, {0, kLfoDepth, 0.6f}, {0, kLfoOffset, 0.1f},
+               {0, kGain, 0.6f}, {0, kOversample, 1.0f}}}});
+    Vst3Effect later;
+    ASSERT_EQ(later.start(kRate), vst3::kResultOk);
+    ASSERT_EQ(later.setState(hot), vst3::kResultOk);
+    ASSERT_EQ(later.controller()->setParamNormalized(kDrive, 0.9), vst3::kResultOk);
+    later.process(in.left.data(), in.right.data(), out.left.data(), out.right.data(), kFrames);
+    EXPECT_TRUE(sameBits(out, edited)) << "VST3, a value set after a load";
+
     // Loads racing a processing thread: what is left is the last program,
     // whole, in the values and the saved state.
     std::atomic<bool> stop{false};
