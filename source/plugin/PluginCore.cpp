@@ -13,9 +13,22 @@ namespace {
 
 constexpr std::uint32_t kLongestEngineCall = static_cast<std::uint32_t>(std::numeric_limits<int>::max());
 
+// What a channel without an input hears.
+constexpr float kSilence[PluginCore::kScratchFrames] = {};
+
 bool hasChannel(const AudioChannels& channels, int c) noexcept
 {
     return channels.out32[c] || channels.out64[c];
+}
+
+// Whether a channel goes through the scratch buffers: 64-bit samples, or an
+// output without an input.
+bool usesScratch(const AudioChannels& channels) noexcept
+{
+    for (int c = 0; c < 2; ++c)
+        if ((hasChannel(channels, c) && !channels.in32[c]) || channels.in64[c])
+            return true;
+    return false;
 }
 
 } // namespace
@@ -160,8 +173,14 @@ const char* PluginCore::loadState(const std::uint8_t* data, std::size_t size, bo
 void PluginCore::process(const AudioChannels& channels, std::uint32_t frames, ChangeSource* source,
                          bool replacing) noexcept
 {
-    const ScopedFloatingPointMode mode;
     mailbox.deliver(engine);
+    // The path of a VST 2.x or LV2 block: the engine alone (it pins the
+    // mode itself).
+    if (!source && frames <= kLongestEngineCall && !usesScratch(channels)) {
+        engine.process(replacing, channels.in32, channels.out32, static_cast<int>(frames));
+        return;
+    }
+    const ScopedFloatingPointMode mode;
     ParameterChange changes[kChangeCapacity];
     int count = 0;
     std::uint32_t base = 0; // the frame the batch's offsets count from
@@ -189,10 +208,7 @@ void PluginCore::process(const AudioChannels& channels, std::uint32_t frames, Ch
 void PluginCore::run(const AudioChannels& channels, bool replacing, std::uint32_t from, std::uint32_t to,
                      ParameterChange* changes, int count) noexcept
 {
-    bool scratched = false;
-    for (int c = 0; c < 2; ++c)
-        scratched = scratched || (hasChannel(channels, c) && !channels.in32[c]) || channels.in64[c];
-    const std::uint32_t longest = scratched ? kScratchFrames : kLongestEngineCall;
+    const std::uint32_t longest = usesScratch(channels) ? kScratchFrames : kLongestEngineCall;
     std::uint32_t left = to - from;
     do {
         const std::uint32_t frames = std::min(left, longest);
@@ -232,7 +248,7 @@ void PluginCore::runPiece(const AudioChannels& channels, bool replacing, std::ui
             in[c] = buffer;
         } else {
             // No input for the channel: the effect hears silence.
-            in[c] = silence;
+            in[c] = kSilence;
         }
     }
     // A piece after the block's first goes on with the engine's call: it

@@ -131,5 +131,4 @@ private:
     StereoEngine engine;
     ProgramMailbox mailbox;
     float scratch[2][kScratchFrames] = {};
-    const float silence[kScratchFrames] = {};
 };
