@@ -11,25 +11,9 @@
 
 namespace {
 
-constexpr std::uint32_t kLongestEngineCall = static_cast<std::uint32_t>(std::numeric_limits<int>::max());
-
 // What a channel without an input hears.
 constexpr float kSilence[PluginCore::kScratchFrames] = {};
 
-bool hasChannel(const AudioChannels& channels, int c) noexcept
-{
-    return channels.out32[c] || channels.out64[c];
-}
-
-// Whether a channel goes through the scratch buffers: 64-bit samples, or an
-// output without an input.
-bool usesScratch(const AudioChannels& channels) noexcept
-{
-    for (int c = 0; c < 2; ++c)
-        if ((hasChannel(channels, c) && !channels.in32[c]) || channels.in64[c])
-            return true;
-    return false;
-}
 
 } // namespace
 
@@ -170,16 +154,9 @@ const char* PluginCore::loadState(const std::uint8_t* data, std::size_t size, bo
     return nullptr;
 }
 
-void PluginCore::process(const AudioChannels& channels, std::uint32_t frames, ChangeSource* source,
-                         bool replacing) noexcept
+void PluginCore::processInPieces(const AudioChannels& channels, std::uint32_t frames, ChangeSource* source,
+                                 bool replacing) noexcept
 {
-    mailbox.deliver(engine);
-    // The path of a VST 2.x or LV2 block: the engine alone (it pins the
-    // mode itself).
-    if (!source && frames <= kLongestEngineCall && !usesScratch(channels)) {
-        engine.process(replacing, channels.in32, channels.out32, static_cast<int>(frames));
-        return;
-    }
     const ScopedFloatingPointMode mode;
     ParameterChange changes[kChangeCapacity];
     int count = 0;

@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -117,9 +118,32 @@ public:
     // output whose input is missing hears silence and is written; a channel
     // without an output is skipped. Adding is for 32-bit outputs only.
     void process(const AudioChannels& channels, std::uint32_t frames, ChangeSource* changes,
-                 bool replacing = true) noexcept;
+                 bool replacing = true) noexcept
+    {
+        mailbox.deliver(engine);
+        // The path of a VST 2.x or LV2 block: the engine alone (it pins the
+        // mode itself).
+        if (!changes && frames <= kLongestEngineCall && !usesScratch(channels))
+            engine.process(replacing, channels.in32, channels.out32, static_cast<int>(frames));
+        else
+            processInPieces(channels, frames, changes, replacing);
+    }
 
 private:
+    static constexpr std::uint32_t kLongestEngineCall = std::numeric_limits<int>::max();
+
+    // Whether a channel goes through the scratch buffers: 64-bit samples,
+    // or an output without an input.
+    static bool usesScratch(const AudioChannels& channels) noexcept
+    {
+        for (int c = 0; c < 2; ++c)
+            if (((channels.out32[c] || channels.out64[c]) && !channels.in32[c]) || channels.in64[c])
+                return true;
+        return false;
+    }
+
+    void processInPieces(const AudioChannels& channels, std::uint32_t frames, ChangeSource* changes,
+                         bool replacing) noexcept;
     void run(const AudioChannels& channels, bool replacing, std::uint32_t from, std::uint32_t to,
              ParameterChange* changes, int count) noexcept;
     void runPiece(const AudioChannels& channels, bool replacing, std::uint32_t start, std::uint32_t frames,
