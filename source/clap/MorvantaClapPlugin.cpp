@@ -2,10 +2,7 @@
 
 #include "PluginRecord.h"
 
-#include <algorithm>
-#include <cstring>
 #include <new>
-#include <string_view>
 
 namespace {
 
@@ -42,14 +39,6 @@ private:
     std::uint32_t size;
     std::uint32_t index = 0;
 };
-
-// The unit a text shows after the number: the VST 2.x label, except for the
-// parameters whose label is "-" (plain factors) and the switch.
-std::string_view unitOf(int index)
-{
-    const std::string_view label = kParameters[index].label;
-    return label == "-" ? std::string_view() : label;
-}
 
 } // namespace
 
@@ -139,29 +128,7 @@ bool MorvantaClapPlugin::value(std::uint32_t id, double& value) const noexcept
 bool MorvantaClapPlugin::valueToText(std::uint32_t id, double value, char* text,
                                      std::uint32_t capacity) const noexcept
 {
-    if (!isParameter(id) || !text || capacity == 0)
-        return false;
-    const int index = static_cast<int>(id);
-    char shown[kDisplayTextSize];
-    PluginCore::displayTextOf(id, value, shown);
-    std::string_view number = shown;
-    number.remove_prefix(std::min(number.find_first_not_of(' '), number.size()));
-    number.remove_suffix(number.size() - (number.find_last_not_of(' ') + 1));
-    const std::string_view unit = unitOf(index);
-    // The number, a blank and the unit, cut to the host's buffer.
-    std::size_t n = 0;
-    const auto append = [&](std::string_view part) {
-        for (char c : part)
-            if (n + 1 < capacity)
-                text[n++] = c;
-    };
-    append(number);
-    if (!unit.empty()) {
-        append(" ");
-        append(unit);
-    }
-    text[n] = '\0';
-    return true;
+    return PluginCore::textWithUnit(id, value, text, capacity);
 }
 
 bool MorvantaClapPlugin::textToValue(std::uint32_t id, const char* text, double& value) const noexcept

@@ -8,6 +8,7 @@
 #include <bit>
 #include <limits>
 #include <new>
+#include <string_view>
 
 namespace {
 
@@ -70,6 +71,32 @@ bool PluginCore::displayTextOf(std::uint32_t id, double value, char (&text)[kDis
     const ScopedFloatingPointMode mode;
     const int index = static_cast<int>(id);
     displayText(index, rawFromNormalized(index, value), text);
+    return true;
+}
+
+bool PluginCore::textWithUnit(std::uint32_t id, double value, char* text, std::uint32_t capacity) noexcept
+{
+    char shown[kDisplayTextSize];
+    if (!text || capacity == 0 || !displayTextOf(id, value, shown))
+        return false;
+    std::string_view number = shown;
+    number.remove_prefix(std::min(number.find_first_not_of(' '), number.size()));
+    number.remove_suffix(number.size() - (number.find_last_not_of(' ') + 1));
+    const std::string_view label = kParameters[id].label;
+    const std::string_view unit = label == "-" ? std::string_view() : label;
+    // The number, a blank and the unit, cut to the buffer.
+    std::size_t n = 0;
+    const auto append = [&](std::string_view part) {
+        for (char c : part)
+            if (n + 1 < capacity)
+                text[n++] = c;
+    };
+    append(number);
+    if (!unit.empty()) {
+        append(" ");
+        append(unit);
+    }
+    text[n] = '\0';
     return true;
 }
 

@@ -81,6 +81,11 @@ public:
     // The display text of a host's value, as the VST 2.x effect shows the
     // raw value it stands for; false for an id that is not a parameter's.
     static bool displayTextOf(std::uint32_t id, double value, char (&text)[kDisplayTextSize]) noexcept;
+    // The same without the blanks around the number, with a blank and the
+    // unit after it (the VST 2.x label, except "-" for a plain factor), cut
+    // to capacity bytes with the terminator; for a host with a text buffer
+    // of any size.
+    static bool textWithUnit(std::uint32_t id, double value, char* text, std::uint32_t capacity) noexcept;
     // The host's value a text gives (DisplayText.h's rawFromText); none for
     // a text that gives none or an id that is not a parameter's.
     static std::optional<double> valueFromText(std::uint32_t id, const char* text) noexcept;
