@@ -139,10 +139,5 @@ void MorvantaEffect::render(bool replacing, float** inputs, float** outputs, Vst
 {
     if (!inputs || !outputs)
         return;
-    AudioChannels channels;
-    for (int c = 0; c < kNumChannels; ++c) {
-        channels.in32[c] = inputs[c];
-        channels.out32[c] = outputs[c];
-    }
-    core.process(channels, sampleFrames > 0 ? static_cast<std::uint32_t>(sampleFrames) : 0, nullptr, replacing);
+    core.process(replacing, inputs, outputs, sampleFrames > 0 ? static_cast<std::uint32_t>(sampleFrames) : 0);
 }

@@ -134,6 +134,23 @@ public:
             processInPieces(channels, frames, changes, replacing);
     }
 
+    // The same for 32-bit channels and no timed changes (VST 2.x, LV2).
+    void process(bool replacing, const float* const inputs[2], float* const outputs[2],
+                 std::uint32_t frames) noexcept
+    {
+        mailbox.deliver(engine);
+        if (frames <= kLongestEngineCall && (inputs[0] || !outputs[0]) && (inputs[1] || !outputs[1])) {
+            engine.process(replacing, inputs, outputs, static_cast<int>(frames));
+            return;
+        }
+        AudioChannels channels;
+        for (int c = 0; c < 2; ++c) {
+            channels.in32[c] = inputs[c];
+            channels.out32[c] = outputs[c];
+        }
+        processInPieces(channels, frames, nullptr, replacing);
+    }
+
 private:
     static constexpr std::uint32_t kLongestEngineCall = std::numeric_limits<int>::max();
 
