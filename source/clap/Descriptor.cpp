@@ -9,8 +9,8 @@ constexpr const char* kFeatures[] = {"audio-effect", "distortion", "stereo", nul
 constexpr clap::PluginDescriptor kDescriptor{
     clap::kVersion,
     kPluginId,
-    "Morvanta",
-    "Ebbelund",
+    kProductName,
+    kVendorName,
     "",
     "",
     "",

@@ -2,7 +2,8 @@
 #pragma once
 
 #include "ClapAbi.h"
+#include "plugin/Identity.h"
 
-inline constexpr char kPluginId[] = "com.ebbelund.morvanta";
+inline constexpr const char* kPluginId = kClapId;
 
 const clap::PluginDescriptor& morvantaDescriptor() noexcept;

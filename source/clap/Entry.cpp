@@ -1,7 +1,6 @@
 // The library's one export, clap_entry, and the plug-in factory behind it.
 #include "Descriptor.h"
 #include "MorvantaClapPlugin.h"
-#include "dsp/FloatingPointMode.h"
 
 #include <atomic>
 #include <cstring>
@@ -45,7 +44,6 @@ const clap::Plugin* CLAP_CALL createPlugin(const clap::PluginFactory*, const cla
 {
     if (!host || host->clap_version.major < 1 || !id || std::strcmp(id, kPluginId) != 0)
         return nullptr;
-    const ScopedFloatingPointMode mode;
     auto* plugin = new (std::nothrow) MorvantaClapPlugin(host);
     return plugin ? plugin->record() : nullptr;
 }

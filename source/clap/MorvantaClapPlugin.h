@@ -1,31 +1,20 @@
 // The Morvanta effect as one CLAP plug-in instance: the host's calls turned
-// into calls on the stereo engine that the VST 2.x effect also runs.
+// into calls on the plug-in layer that every format holds.
 //
 // Threads. The host's main thread makes every call but process, flush while
-// active, reset and start/stop. While the plug-in is inactive the main thread
-// owns the engine's values; while it is active only the processing thread
-// writes them (parameter events), and a state the main thread loads then
-// goes through a ProgramMailbox, taken at the start of the next process or
-// flush call. get_value reads the engine's relaxed atomics, or the values
-// still in the mailbox.
+// active, reset and start/stop. While the plug-in is active only the
+// processing thread writes the engine's values (parameter events); a state
+// the main thread loads then reaches the audio thread whole at the start of
+// the next process or flush call.
 #pragma once
 
 #include "ClapAbi.h"
-#include "ProgramMailbox.h"
-#include "dsp/StereoEngine.h"
+#include "plugin/PluginCore.h"
 
-#include <atomic>
 #include <cstdint>
 
 class MorvantaClapPlugin {
 public:
-    // Parameter changes one engine call takes; more events in a block are
-    // taken in several calls, split at an event's frame, which by the
-    // engine's definition gives the same output.
-    static constexpr int kChangeCapacity = 64;
-    // Frames converted at a time when the host hands 64-bit buffers.
-    static constexpr std::uint32_t kScratchFrames = 512;
-
     explicit MorvantaClapPlugin(const clap::Host* host) noexcept;
 
     const clap::Plugin* record() const noexcept { return &pluginRecord; }
@@ -50,34 +39,13 @@ public:
     bool valueToText(std::uint32_t id, double value, char* text, std::uint32_t capacity) const noexcept;
     bool textToValue(std::uint32_t id, const char* text, double& value) const noexcept;
 
-    // State, main thread: the engine's program file through the host's
-    // streams.
+    // State, main thread: the program file through the host's streams.
     bool save(const clap::OutputStream& stream) const noexcept;
     bool load(const clap::InputStream& stream) noexcept;
 
 private:
-    struct Channels {
-        const float* in32[2] = {};
-        const double* in64[2] = {};
-        float* out32[2] = {};
-        double* out64[2] = {};
-        bool converts() const { return in64[0] || in64[1] || out64[0] || out64[1]; }
-    };
-
-    void applyEvents(const clap::InputEvents* events, std::uint32_t frames, const Channels& channels) noexcept;
-    void run(const Channels& channels, std::uint32_t from, std::uint32_t to, ParameterChange* changes,
-             int count) noexcept;
-    void runPiece(const Channels& channels, std::uint32_t start, std::uint32_t frames,
-                  const ParameterChange* changes, int count) noexcept;
-    // The raw values as the host should see them: a posted state's, or the
-    // engine's.
-    void currentValues(float (&values)[kNumParameters]) const noexcept;
-
     clap::Plugin pluginRecord;
     const clap::Host* host;
     const clap::HostParams* hostParams = nullptr;
-    std::atomic<bool> active{false};
-    StereoEngine engine;
-    ProgramMailbox mailbox;
-    float scratch[2][kScratchFrames] = {};
+    PluginCore core;
 };

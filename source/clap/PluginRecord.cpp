@@ -2,7 +2,6 @@
 
 #include "Descriptor.h"
 #include "MorvantaClapPlugin.h"
-#include "dsp/FloatingPointMode.h"
 #include "dsp/NormalizedValue.h"
 
 #include <cstring>
@@ -60,8 +59,7 @@ bool CLAP_CALL paramInfo(const clap::Plugin*, std::uint32_t index, clap::ParamIn
     info->module[0] = '\0';
     info->min_value = 0.0;
     info->max_value = 1.0;
-    const ScopedFloatingPointMode mode;
-    info->default_value = normalizedFromRaw(i, kParameters[i].defaultValue);
+    info->default_value = PluginCore::defaultValue(i);
     return true;
 }
 

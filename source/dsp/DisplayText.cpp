@@ -71,18 +71,6 @@ std::optional<Number> leadingNumber(std::string_view text)
     return Number{value, text.substr(0, static_cast<std::size_t>(read.ptr - text.data()))};
 }
 
-// The raw value, in [0, 1] and rounded, whose quantity is value (in
-// decibels for a decibel parameter).
-float rawOf(const ParameterInfo& parameter, double value)
-{
-    double raw = 0.0;
-    if (parameter.display == Display::decibels)
-        raw = parameter.inverse(log2OfDecibels(value));
-    else
-        raw = value > 0.0 ? parameter.inverse(std::log2(value)) : 0.0;
-    return static_cast<float>(raw < 0.0 ? 0.0 : raw > 1.0 ? 1.0 : raw);
-}
-
 // A display text stands for the quantities whose digits it shows, cut: from
 // the value it reads up to one unit of its last digit further from zero.
 // The raw value of the number given, unless one of the floats within a few
@@ -90,12 +78,11 @@ float rawOf(const ParameterInfo& parameter, double value)
 // the text given: then the first of those found.
 float rawShowing(int index, const Number& number)
 {
-    const ParameterInfo& parameter = kParameters[index];
     const std::size_t point = number.text.find('.');
     const int decimals = point == std::string_view::npos ? 0 : static_cast<int>(number.text.size() - point - 1);
     const double unit = std::pow(10.0, -decimals);
-    const float exact = rawOf(parameter, number.value);
-    const float middle = rawOf(parameter, number.value + (number.text.front() == '-' ? -unit : unit) / 2.0);
+    const float exact = rawOfQuantity(index, number.value);
+    const float middle = rawOfQuantity(index, number.value + (number.text.front() == '-' ? -unit : unit) / 2.0);
     constexpr int kSteps = 32;
     char shown[kDisplayTextSize];
     for (float start : {exact, middle}) {

@@ -22,11 +22,11 @@ inline float rawFromNormalized(int index, double value)
         return kParameters[index].defaultValue;
     if (isToggle(index))
         return value >= 0.5 ? kToggleOn : kToggleOff;
-    return static_cast<float>(value < 0.0 ? 0.0 : value > 1.0 ? 1.0 : value);
+    return static_cast<float>(inUnitRange(value));
 }
 
 // A raw value outside [0, 1] as the nearer end (a NaN stays NaN).
-inline float rawInRange(float raw) { return raw < 0.0f ? 0.0f : raw > 1.0f ? 1.0f : raw; }
+inline float rawInRange(float raw) { return static_cast<float>(inUnitRange(raw)); }
 
 // The value a raw value shows as: the toggle's 0 or 1 by the switch's own
 // decision, a raw value outside [0, 1] as the nearer end (a raw value can be

@@ -5,6 +5,8 @@
 #include "ParameterCurves.h"
 
 #include <array>
+#include <cmath>
+#include <limits>
 
 enum ParameterIndex : int {
     kDrive = 0,
@@ -41,6 +43,31 @@ inline constexpr std::array<ParameterInfo, kNumParameters> kParameters{{
 
 // The working quantity of parameter index at a raw value.
 inline float mapped(int index, float raw) { return kParameters[index].curve(raw); }
+
+// A value outside [0, 1] as the nearer end; a NaN stays NaN. The one clamp
+// of raw values: of host values, port values and texts (in double, before
+// the rounding) and, as rawInRange, of loaded states.
+inline double inUnitRange(double value) { return value < 0.0 ? 0.0 : value > 1.0 ? 1.0 : value; }
+
+// The raw value, unclamped and unrounded, whose working quantity is
+// quantity (in decibels for a decibel parameter): the exact inverse of the
+// curve, in double precision; minus infinity for a factor of 0 or less.
+// Not for the switch.
+inline double unroundedRawOf(int index, double quantity)
+{
+    const ParameterInfo& parameter = kParameters[index];
+    if (parameter.display == Display::decibels)
+        return parameter.inverse(log2OfDecibels(quantity));
+    if (!(quantity > 0.0))
+        return -std::numeric_limits<double>::infinity();
+    return parameter.inverse(std::log2(quantity));
+}
+
+// The same clamped to [0, 1] and rounded to a float once.
+inline float rawOfQuantity(int index, double quantity)
+{
+    return static_cast<float>(inUnitRange(unroundedRawOf(index, quantity)));
+}
 
 // Off exactly when the raw value is below one half; a NaN counts as on.
 inline bool oversamplingOn(float raw) { return !(raw < 0.5f); }

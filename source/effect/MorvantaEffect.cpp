@@ -17,40 +17,32 @@ MorvantaEffect::MorvantaEffect(audioMasterCallback audioMaster)
     setNumInputs(kNumChannels);
     setNumOutputs(kNumChannels);
     canProcessReplacing();
-    setUniqueID(fourCharCode('M', 'R', 'V', 'N'));
-    for (int i = 0; i < kNumParameters; ++i)
-        setParameter(i, current().value(i));
+    setUniqueID(kEffectId);
 }
 
 void MorvantaEffect::setParameter(VstInt32 index, float value)
 {
     if (isParameter(index))
-        current().setValue(index, value);
+        core.setRaw(index, value);
 }
 
 float MorvantaEffect::getParameter(VstInt32 index)
 {
-    return isParameter(index) ? current().value(index) : 0.0f;
+    return isParameter(index) ? core.raw(index) : 0.0f;
 }
 
-void MorvantaEffect::setProgram(VstInt32 program)
-{
-    if (program < 0)
-        return;
-    programIndex.store(program < kNumPrograms ? program : 0, std::memory_order_relaxed);
-    for (int i = 0; i < kNumParameters; ++i)
-        setParameter(i, current().value(i));
-}
+// There is one program, and it stays the current one.
+void MorvantaEffect::setProgram(VstInt32 /*program*/) {}
 
-void MorvantaEffect::setProgramName(char* name) { current().setName(name); }
+void MorvantaEffect::setProgramName(char* name) { core.setName(name); }
 
-void MorvantaEffect::getProgramName(char* name) { current().copyName(name); }
+void MorvantaEffect::getProgramName(char* name) { core.copyName(name); }
 
 bool MorvantaEffect::getProgramNameIndexed(VstInt32 /*category*/, VstInt32 index, char* text)
 {
     if (index < 0 || index >= kNumPrograms)
         return false;
-    engine.program().copyName(text);
+    core.copyName(text);
     return true;
 }
 
@@ -69,7 +61,7 @@ void MorvantaEffect::getParameterLabel(VstInt32 index, char* label)
 void MorvantaEffect::getParameterDisplay(VstInt32 index, char* text)
 {
     if (isParameter(index))
-        displayText(index, current().value(index), text);
+        displayText(index, core.raw(index), text);
 }
 
 bool MorvantaEffect::getOutputProperties(VstInt32 index, VstPinProperties* properties)
@@ -84,13 +76,13 @@ bool MorvantaEffect::getOutputProperties(VstInt32 index, VstPinProperties* prope
 
 bool MorvantaEffect::getVendorString(char* text)
 {
-    std::strcpy(text, "Ebbelund");
+    std::strcpy(text, kVendorName);
     return true;
 }
 
 bool MorvantaEffect::getProductString(char* text)
 {
-    std::strcpy(text, "Morvanta");
+    std::strcpy(text, kProductName);
     return true;
 }
 
@@ -128,12 +120,10 @@ void MorvantaEffect::setSampleRate(float rate)
     if (!StereoEngine::takesSampleRate(rate))
         return;
     AudioEffectX::setSampleRate(rate);
-    engine.setSampleRate(sampleRate);
+    core.setSampleRate(sampleRate);
 }
 
-void MorvantaEffect::suspend() { engine.reset(); }
-
-void MorvantaEffect::resume() {}
+void MorvantaEffect::suspend() { core.reset(); }
 
 void MorvantaEffect::process(float** inputs, float** outputs, VstInt32 sampleFrames)
 {
@@ -149,5 +139,5 @@ void MorvantaEffect::render(bool replacing, float** inputs, float** outputs, Vst
 {
     if (!inputs || !outputs)
         return;
-    engine.process(replacing, inputs, outputs, sampleFrames);
+    core.process(replacing, inputs, outputs, sampleFrames > 0 ? static_cast<std::uint32_t>(sampleFrames) : 0);
 }

@@ -1,11 +1,10 @@
 // The Morvanta effect as a VST 2.x plug-in: one program of six parameters,
-// two channels, the host's calls turned into calls on the stereo engine.
+// two channels, the host's calls turned into calls on the plug-in layer that
+// every format holds.
 #pragma once
 
-#include "dsp/StereoEngine.h"
 #include "host/AudioEffectX.h"
-
-#include <atomic>
+#include "plugin/PluginCore.h"
 
 class MorvantaEffect : public AudioEffectX {
 public:
@@ -26,7 +25,6 @@ public:
     void getParameterName(VstInt32 index, char* text) override;
     void setSampleRate(float rate) override;
     void suspend() override;
-    void resume() override;
     bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
     bool getOutputProperties(VstInt32 index, VstPinProperties* properties) override;
     bool getVendorString(char* text) override;
@@ -35,11 +33,7 @@ public:
     VstInt32 getGetTailSize() override;
 
 private:
-    // The engine holds the one program; programIndex, the effect's own index
-    // of the current program, stays 0.
-    ProgramRecord& current() { return engine.program(); }
     void render(bool replacing, float** inputs, float** outputs, VstInt32 sampleFrames);
 
-    StereoEngine engine;
-    std::atomic<VstInt32> programIndex{0};
+    PluginCore core;
 };

@@ -1,7 +1,6 @@
 // The library's entry point: one MorvantaEffect per call.
 #include "MorvantaEffect.h"
 
-#include "dsp/FloatingPointMode.h"
 #include "host/EntryPoint.h"
 
 #include <new>
@@ -10,7 +9,6 @@ extern "C" VST_EXPORT AEffect* VSTCALLBACK VSTPluginMain(audioMasterCallback aud
 {
     if (!audioMaster || audioMaster(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0)
         return nullptr;
-    const ScopedFloatingPointMode mode;
     auto* effect = new (std::nothrow) MorvantaEffect(audioMaster);
     return effect ? effect->getAeffect() : nullptr;
 }

@@ -1,9 +1,9 @@
 // The Morvanta effect as an LV2 plug-in instance: the buffers the host has
-// connected, and the stereo engine that the VST 2.x effect also runs.
+// connected, over the plug-in layer that every format holds.
 #pragma once
 
 #include "Ports.h"
-#include "dsp/StereoEngine.h"
+#include "plugin/PluginCore.h"
 
 #include <cstdint>
 
@@ -22,15 +22,14 @@ public:
     // Takes the raw value of every connected control port, then processes
     // count frames of the connected audio buffers, in place or not. A control
     // port not connected keeps its last raw value (at first the parameter's
-    // default), a channel whose input or output is not connected is skipped.
+    // default). An output whose input is not connected hears silence; a
+    // channel whose output is not connected is skipped.
     void run(std::uint32_t count) noexcept;
 
 private:
     MorvantaPlugin() = default;
-    void readControls() noexcept;
 
     const float* controls[kNumParameters] = {};
-    const float* inputs[2] = {};
-    float* outputs[2] = {};
-    StereoEngine engine;
+    AudioChannels channels;
+    PluginCore core;
 };

@@ -9,7 +9,8 @@
 // with the curve's centre (a float) and scale, evaluated in that order,
 // clamped to [0, 1] (a value outside the port's range gives the raw value of
 // the nearer end; a factor of 0 or less gives 0), then rounded. A toggle is
-// on (raw 1) at or above one half and off (raw 0) below it. A NaN gives the
+// on (raw 1) at or above one half and off below it, with the raw value of
+// the switch's default, 0.25, as every format's off. A NaN gives the
 // parameter's default raw value, for the toggle off.
 #pragma once
 

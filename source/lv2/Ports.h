@@ -4,12 +4,13 @@
 #pragma once
 
 #include "dsp/Parameters.h"
+#include "plugin/Identity.h"
 
 #include <cstdint>
 
-inline constexpr const char* kPluginUri = "urn:ebbelund:morvanta";
-inline constexpr const char* kPluginName = "Morvanta";
-inline constexpr const char* kPluginMaker = "Ebbelund";
+inline constexpr const char* kPluginUri = kLv2Uri;
+inline constexpr const char* kPluginName = kProductName;
+inline constexpr const char* kPluginMaker = kVendorName;
 
 enum PortIndex : std::uint32_t {
     kInputLeft = kNumParameters,

@@ -15,6 +15,7 @@
 #include "FactoryPresets.h"
 #include "PortDescription.h"
 #include "PortMapping.h"
+#include "dsp/NormalizedValue.h"
 #include "Ports.h"
 
 #include <charconv>
@@ -64,9 +65,11 @@ float checkedPortValue(int index, float raw, const char* what)
 PortRange checkedRange(int index)
 {
     const PortRange range = portRange(index);
-    if (rawFromPortValue(index, range.minimum) != 0.0f || rawFromPortValue(index, range.maximum) != 1.0f)
+    // The raw values a host's 0 and 1 give: 0 and 1, the switch's off and on.
+    if (rawFromPortValue(index, range.minimum) != rawFromNormalized(index, 0.0) ||
+        rawFromPortValue(index, range.maximum) != rawFromNormalized(index, 1.0))
         throw std::runtime_error(std::string("the range ends of ") + kParameters[index].name +
-                                 " do not map to raw 0 and 1");
+                                 " do not map to the raw values of 0 and 1");
     return range;
 }
 

@@ -63,9 +63,9 @@ std::vector<std::pair<int, float>> settingsOf(const py::kwargs& settings)
     return values;
 }
 
-std::vector<TimedChange> changesOf(const py::object& changes, std::int64_t frames)
+std::vector<RawChange> changesOf(const py::object& changes, std::int64_t frames)
 {
-    std::vector<TimedChange> checked;
+    std::vector<RawChange> checked;
     if (changes.is_none())
         return checked;
     for (const py::handle& item : changes) {
@@ -188,7 +188,7 @@ py::array_t<float> process(PythonEffect& effect, const py::object& input, std::i
     PythonEffect::checkBlockSize(blockSize);
     const AudioLayout layout = layoutOf(audio);
     const std::int64_t frames = layout.frames;
-    const std::vector<TimedChange> timed = changesOf(changes, frames);
+    const std::vector<RawChange> timed = changesOf(changes, frames);
 
     py::array_t<float> output({py::ssize_t{2}, static_cast<py::ssize_t>(frames)});
     float* out = output.mutable_data();

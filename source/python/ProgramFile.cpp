@@ -3,6 +3,7 @@
 #include "presets/PresetReader.h"
 #include "presets/ProgramState.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <fstream>
@@ -37,13 +38,13 @@ ProgramFile parseProgramFile(const std::vector<std::uint8_t>& bytes)
     for (int i = 0; i < kNumParameters; ++i)
         if (!std::isfinite(program.values[static_cast<std::size_t>(i)]))
             throw std::invalid_argument(std::string("the value of ") + kParameters[i].name + " is not a finite number");
-    const auto check = std::make_unique<StereoEngine>();
-    if (!loadProgramState(*check, bytes.data(), bytes.size()))
+    const ProgramReading reading = readProgramState(bytes.data(), bytes.size());
+    if (!reading.program)
         throw std::invalid_argument("not a program file of Morvanta (" + std::to_string(bytes.size()) +
                                     " bytes; it takes " + std::to_string(kProgramStateSize) + ")");
 
     ProgramFile file;
-    check->program().copyName(file.name);
+    std::copy(std::begin(reading.program->name), std::end(reading.program->name), file.name);
     for (int i = 0; i < kNumParameters; ++i) {
         const float value = program.values[static_cast<std::size_t>(i)];
         file.values[i] = value < 0.0f ? 0.0f : value > 1.0f ? 1.0f : value;

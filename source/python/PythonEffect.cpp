@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <unistd.h>
 
-PythonEffect::PythonEffect(float rate) { engine.setSampleRate(rate); }
+PythonEffect::PythonEffect(float rate) { core.setSampleRate(rate); }
 
 void PythonEffect::setText(int index, const std::string& text)
 {
@@ -22,35 +22,35 @@ void PythonEffect::setText(int index, const std::string& text)
                                                                 : "a number";
         throw std::invalid_argument(std::string(info.name) + ": '" + text + "' is not a value of it (" + hint + ")");
     }
-    engine.setParameter(index, *raw);
+    core.setRaw(index, *raw);
 }
 
 std::string PythonEffect::displayText(int index) const
 {
     char text[kDisplayTextSize] = {};
-    ::displayText(index, engine.parameter(index), text);
+    ::displayText(index, core.raw(index), text);
     return text;
 }
 
 std::string PythonEffect::programName() const
 {
     char name[ProgramRecord::kNameSize];
-    engine.program().copyName(name);
+    core.copyName(name);
     return name;
 }
 
-void PythonEffect::setProgramName(const std::string& name) { engine.program().setName(name.c_str()); }
+void PythonEffect::setProgramName(const std::string& name) { core.setName(name.c_str()); }
 
 void PythonEffect::loadProgram(const ProgramFile& file)
 {
-    engine.program().setName(file.name);
+    core.setName(file.name);
     for (int i = 0; i < kNumParameters; ++i)
-        engine.setParameter(i, file.values[i]);
+        core.setRaw(i, file.values[i]);
 }
 
 void PythonEffect::saveProgram(const std::filesystem::path& path) const
 {
-    const std::vector<std::uint8_t> bytes = saveProgramState(engine);
+    const std::vector<std::uint8_t> bytes = core.stateBytes();
     TemporaryFile file(path.string());
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -71,40 +71,69 @@ void PythonEffect::checkBlockSize(std::int64_t blockSize)
                                     std::to_string(kMaxBlockSize));
 }
 
-void PythonEffect::checkChanges(std::vector<TimedChange>& changes, std::int64_t frames)
+void PythonEffect::checkChanges(std::vector<RawChange>& changes, std::int64_t frames)
 {
-    for (const TimedChange& change : changes)
+    for (const RawChange& change : changes)
         if (change.frame < 0 || change.frame > frames)
             throw std::invalid_argument("a change at frame " + std::to_string(change.frame) +
                                         ": it must be from 0 to the " + std::to_string(frames) + " frames given");
     std::stable_sort(changes.begin(), changes.end(),
-                     [](const TimedChange& a, const TimedChange& b) { return a.frame < b.frame; });
+                     [](const RawChange& a, const RawChange& b) { return a.frame < b.frame; });
 }
 
 void PythonEffect::reset()
 {
     const std::lock_guard lock(turn);
-    engine.reset();
+    core.reset();
 }
 
+namespace {
+
+// The changes of one block, frames counted from its start.
+class BlockChanges final : public ChangeSource {
+public:
+    using Iterator = std::vector<RawChange>::const_iterator;
+
+    BlockChanges(Iterator& cursor, Iterator end, std::int64_t start, std::int64_t frames)
+        : cursor(cursor), end(end), start(start), frames(frames)
+    {
+    }
+
+    bool next(TimedChange& change) noexcept override
+    {
+        if (cursor == end || cursor->frame >= start + frames)
+            return false;
+        change = {static_cast<std::uint32_t>(cursor->frame - start), static_cast<std::uint32_t>(cursor->index),
+                  cursor->value, true};
+        ++cursor;
+        return true;
+    }
+
+private:
+    Iterator& cursor;
+    Iterator end;
+    std::int64_t start, frames;
+};
+
+} // namespace
+
 void PythonEffect::process(const float* left, const float* right, float* outLeft, float* outRight,
-                           std::int64_t frames, int blockSize, const std::vector<TimedChange>& changes)
+                           std::int64_t frames, int blockSize, const std::vector<RawChange>& changes)
 {
     const std::lock_guard lock(turn);
-    std::vector<ParameterChange> blockChanges;
-    blockChanges.reserve(changes.size());
     auto next = changes.begin();
     for (std::int64_t start = 0; start < frames; start += blockSize) {
         const int count = static_cast<int>(std::min<std::int64_t>(blockSize, frames - start));
-        blockChanges.clear();
-        for (; next != changes.end() && next->frame < start + count; ++next)
-            blockChanges.push_back({static_cast<int>(next->frame - start), next->index, next->value});
-        const float* const inputs[2] = {left + start, right + start};
-        float* const outputs[2] = {outLeft + start, outRight + start};
-        engine.process(true, inputs, outputs, count, blockChanges);
+        AudioChannels channels;
+        channels.in32[0] = left + start;
+        channels.in32[1] = right + start;
+        channels.out32[0] = outLeft + start;
+        channels.out32[1] = outRight + start;
+        BlockChanges blockChanges(next, changes.end(), start, count);
+        core.process(channels, static_cast<std::uint32_t>(count), &blockChanges);
     }
     // What is left comes at the end of the frames given: it holds from the
     // next call on.
     for (; next != changes.end(); ++next)
-        engine.setParameter(next->index, next->value);
+        core.setRaw(next->index, next->value);
 }

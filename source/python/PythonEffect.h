@@ -1,12 +1,12 @@
 // One Morvanta instance as the Python module's Effect holds it: a
-// StereoEngine, the checks of what Python code hands it, and a lock, so
+// the plug-in layer, the checks of what Python code hands it, and a lock, so
 // that calls from several Python threads on one Effect take turns (a
 // process call runs with the interpreter's lock released).
 #pragma once
 
 #include "ProgramFile.h"
 
-#include "dsp/StereoEngine.h"
+#include "plugin/PluginCore.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -15,7 +15,7 @@
 #include <vector>
 
 // A parameter's raw value from a frame of a process call on.
-struct TimedChange {
+struct RawChange {
     std::int64_t frame;
     int index;
     float value;
@@ -28,10 +28,10 @@ public:
     // rate as checkedSampleRate gives it.
     explicit PythonEffect(float rate);
 
-    float sampleRate() const { return engine.sampleRate(); }
-    float value(int index) const { return engine.parameter(index); }
+    float sampleRate() const { return core.sampleRate(); }
+    float value(int index) const { return core.raw(index); }
     // raw as checkedRawValue gives it.
-    void setValue(int index, float raw) { engine.setParameter(index, raw); }
+    void setValue(int index, float raw) { core.setRaw(index, raw); }
     // Throws std::invalid_argument when the text gives no value.
     void setText(int index, const std::string& text);
     std::string displayText(int index) const;
@@ -47,7 +47,7 @@ public:
     static void checkBlockSize(std::int64_t blockSize);
     // Sorts changes by frame, keeping the order of those at one frame, and
     // throws std::invalid_argument for a frame outside 0 to frames.
-    static void checkChanges(std::vector<TimedChange>& changes, std::int64_t frames);
+    static void checkChanges(std::vector<RawChange>& changes, std::int64_t frames);
 
     // What switching the effect off and on clears.
     void reset();
@@ -57,9 +57,9 @@ public:
     // output holds frames floats. Continues the state of earlier calls.
     // The arguments must have passed the checks above.
     void process(const float* left, const float* right, float* outLeft, float* outRight, std::int64_t frames,
-                 int blockSize, const std::vector<TimedChange>& changes);
+                 int blockSize, const std::vector<RawChange>& changes);
 
 private:
     mutable std::mutex turn;
-    StereoEngine engine;
+    PluginCore core;
 };

@@ -11,5 +11,7 @@
 #pragma once
 
 #include "Vst3Abi.h"
+#include "plugin/Identity.h"
 
-inline constexpr vst3::Uid kMorvantaClassId = vst3::Uid::fromWords(0x5653544D, 0x52564E6D, 0x6F727661, 0x6E746100);
+inline constexpr vst3::Uid kMorvantaClassId = vst3::Uid::fromWords(kVst3ClassIdWords[0], kVst3ClassIdWords[1],
+                                                                  kVst3ClassIdWords[2], kVst3ClassIdWords[3]);

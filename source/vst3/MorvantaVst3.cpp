@@ -3,12 +3,8 @@
 #include "QueuedChanges.h"
 #include "StateStream.h"
 #include "Utf16Text.h"
-#include "dsp/DisplayText.h"
-#include "dsp/FloatingPointMode.h"
 #include "dsp/NormalizedValue.h"
-#include "presets/ProgramState.h"
 
-#include <cmath>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -131,8 +127,12 @@ tresult MorvantaVst3::activateBus(MediaType type, BusDirection direction, int32 
 // Switching off clears what switching the VST 2.x effect off clears.
 tresult MorvantaVst3::setActive(TBool state)
 {
-    if (!state)
-        engine.reset();
+    if (state) {
+        core.activate();
+    } else {
+        core.deactivate();
+        core.reset();
+    }
     return kResultOk;
 }
 
@@ -143,7 +143,7 @@ tresult MorvantaVst3::getState(IBStream* state)
     if (!state)
         return kInvalidArgument;
     try {
-        std::vector<std::uint8_t> bytes = saveProgramState(engine);
+        std::vector<std::uint8_t> bytes = core.stateBytes();
         return StateStream::write(state, bytes) ? kResultOk : kResultFalse;
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
@@ -157,7 +157,7 @@ tresult MorvantaVst3::loadState(IBStream* state) noexcept
     std::uint8_t bytes[kProgramStateSize];
     if (!StateStream::read(state, bytes))
         return kResultFalse;
-    return loadProgramState(engine, bytes, sizeof bytes) ? kResultOk : kResultFalse;
+    return core.loadState(bytes, sizeof bytes) ? kResultFalse : kResultOk;
 }
 
 // ---- IAudioProcessor
@@ -192,13 +192,7 @@ tresult MorvantaVst3::setupProcessing(ProcessSetup* setup)
         return kInvalidArgument;
     if (!isSampleSize(setup->symbolicSampleSize))
         return kResultFalse;
-    // The engine counts the rate in float; the conversion rounds in the
-    // pinned mode, and a rate no float holds is refused there.
-    const ScopedFloatingPointMode mode;
-    const double rate = setup->sampleRate;
-    if (!StereoEngine::takesSampleRate(rate) || !engine.setSampleRate(static_cast<float>(rate)))
-        return kResultFalse;
-    return kResultOk;
+    return core.setSampleRate(setup->sampleRate) ? kResultOk : kResultFalse;
 }
 
 tresult MorvantaVst3::setProcessing(TBool /*state*/) { return kResultOk; }
@@ -207,40 +201,26 @@ tresult MorvantaVst3::process(ProcessData* data)
 {
     if (!data)
         return kInvalidArgument;
-    // The engine runs in its own mode; the points' values are rounded to
-    // floats here, in that mode too. A call without points costs no
-    // switch of its own.
-    std::optional<ScopedFloatingPointMode> mode;
-    if (data->inputParameterChanges && data->inputParameterChanges->getParameterCount() > 0)
-        mode.emplace();
     // Nothing is checked for silence, so no channel is said to be silent.
     // The effect has one output bus; what a larger count says is not read.
     if (data->outputs && data->numOutputs > 0)
         data->outputs[0].silenceFlags = 0;
     // With a sample size that is neither or no samples, only the parameter
-    // changes apply. 64-bit samples are rounded to floats, processed and
-    // widened back by the engine, in pieces through buffers of its own.
+    // changes apply.
     const bool known = isSampleSize(data->symbolicSampleSize);
     const int count = known && data->numSamples > 0 ? data->numSamples : 0;
-    if (data->symbolicSampleSize == kSample64) {
-        const double* inputs[kChannels] = {};
-        double* outputs[kChannels] = {};
-        for (int32 c = 0; c < kChannels && count > 0; ++c) {
-            inputs[c] = channel64(data->inputs, data->numInputs, c);
-            outputs[c] = channel64(data->outputs, data->numOutputs, c);
-        }
-        QueuedChanges::process(engine, data->inputParameterChanges, inputs, outputs, count);
-        return kResultOk;
-    }
-    const float* inputs[kChannels] = {};
-    float* outputs[kChannels] = {};
-    if (count > 0) {
-        for (int32 c = 0; c < kChannels; ++c) {
-            inputs[c] = channel(data->inputs, data->numInputs, c);
-            outputs[c] = channel(data->outputs, data->numOutputs, c);
+    AudioChannels channels;
+    for (int32 c = 0; c < kChannels && count > 0; ++c) {
+        if (data->symbolicSampleSize == kSample64) {
+            channels.in64[c] = channel64(data->inputs, data->numInputs, c);
+            channels.out64[c] = channel64(data->outputs, data->numOutputs, c);
+        } else {
+            channels.in32[c] = channel(data->inputs, data->numInputs, c);
+            channels.out32[c] = channel(data->outputs, data->numOutputs, c);
         }
     }
-    QueuedChanges::process(engine, data->inputParameterChanges, inputs, outputs, count);
+    QueuedChanges changes(data->inputParameterChanges, count);
+    core.process(channels, static_cast<std::uint32_t>(count), &changes);
     return known ? kResultOk : kInvalidArgument;
 }
 
@@ -257,7 +237,6 @@ tresult MorvantaVst3::getParameterInfo(int32 index, vst3::ParameterInfo* info)
 {
     if (!info || index < 0 || index >= kNumParameters)
         return kInvalidArgument;
-    const ScopedFloatingPointMode mode;
     const ::ParameterInfo& parameter = kParameters[static_cast<std::size_t>(index)];
     std::memset(info, 0, sizeof *info);
     info->id = static_cast<ParamID>(index);
@@ -265,7 +244,7 @@ tresult MorvantaVst3::getParameterInfo(int32 index, vst3::ParameterInfo* info)
     copyToUtf16(parameter.name, info->shortTitle, 128);
     copyToUtf16(parameter.label, info->units, 128);
     info->stepCount = isToggle(index) ? 1 : 0;
-    info->defaultNormalizedValue = normalizedFromRaw(index, parameter.defaultValue);
+    info->defaultNormalizedValue = PluginCore::defaultValue(index);
     info->unitId = kRootUnitId;
     info->flags = kCanAutomate;
     return kResultOk;
@@ -273,12 +252,9 @@ tresult MorvantaVst3::getParameterInfo(int32 index, vst3::ParameterInfo* info)
 
 tresult MorvantaVst3::getParamStringByValue(ParamID id, ParamValue normalized, TChar* string)
 {
-    if (!string || !isParameterId(id))
-        return kInvalidArgument;
-    const ScopedFloatingPointMode mode;
-    const int index = static_cast<int>(id);
     char text[kDisplayTextSize];
-    displayText(index, rawFromNormalized(index, normalized), text);
+    if (!string || !PluginCore::displayTextOf(id, normalized, text))
+        return kInvalidArgument;
     copyToUtf16(text, string, 128);
     return kResultOk;
 }
@@ -290,12 +266,10 @@ tresult MorvantaVst3::getParamValueByString(ParamID id, TChar* string, ParamValu
     char text[128];
     if (!copyFromUtf16(string, text, sizeof text))
         return kResultFalse;
-    const ScopedFloatingPointMode mode;
-    const int index = static_cast<int>(id);
-    const std::optional<float> raw = rawFromText(index, text);
-    if (!raw)
+    const std::optional<double> value = PluginCore::valueFromText(id, text);
+    if (!value)
         return kResultFalse;
-    *normalized = normalizedFromRaw(index, *raw);
+    *normalized = *value;
     return kResultOk;
 }
 
@@ -306,23 +280,11 @@ ParamValue MorvantaVst3::normalizedParamToPlain(ParamID /*id*/, ParamValue norma
 
 ParamValue MorvantaVst3::plainParamToNormalized(ParamID /*id*/, ParamValue plain) { return plain; }
 
-ParamValue MorvantaVst3::getParamNormalized(ParamID id)
-{
-    if (!isParameterId(id))
-        return 0.0;
-    const ScopedFloatingPointMode mode;
-    const int index = static_cast<int>(id);
-    return normalizedFromRaw(index, engine.parameter(index));
-}
+ParamValue MorvantaVst3::getParamNormalized(ParamID id) { return core.normalized(id); }
 
 tresult MorvantaVst3::setParamNormalized(ParamID id, ParamValue value)
 {
-    if (!isParameterId(id))
-        return kInvalidArgument;
-    const ScopedFloatingPointMode mode;
-    const int index = static_cast<int>(id);
-    engine.setParameter(index, rawFromNormalized(index, value));
-    return kResultOk;
+    return core.setNormalized(id, value) ? kResultOk : kInvalidArgument;
 }
 
 // The handler is kept (there is no editor, so nothing calls it).

@@ -1,6 +1,6 @@
 // The Morvanta effect as a VST3 plug-in: one object that is the component,
-// its audio processor and its edit controller at once, over the stereo
-// engine the VST 2.x effect also runs.
+// its audio processor and its edit controller at once, over the plug-in
+// layer that every format holds.
 //
 // One object keeps one copy of the values and the state: the controller's
 // values are the engine's raw values, and nothing has to travel between a
@@ -14,11 +14,13 @@
 // Threads: process (and setActive, setProcessing, setBusArrangements, which
 // Ardour also calls from its process thread) allocate nothing, lock nothing
 // and call no host; setParamNormalized and setState may run while process
-// runs (each value is one relaxed atomic access, as VST 2.x setParameter).
+// runs (each value is one relaxed atomic access, as VST 2.x setParameter; a
+// state loaded while active reaches the audio thread whole at the start of
+// the next process call).
 #pragma once
 
 #include "Vst3Abi.h"
-#include "dsp/StereoEngine.h"
+#include "plugin/PluginCore.h"
 
 #include <atomic>
 
@@ -92,7 +94,7 @@ private:
     // unless the whole state is read and accepted.
     vst3::tresult loadState(vst3::IBStream* state) noexcept;
 
-    StereoEngine engine;
+    PluginCore core;
     std::atomic<vst3::uint32> references{1};
     vst3::IComponentHandler* handler = nullptr; // one reference held
 };

@@ -9,8 +9,8 @@ using namespace vst3;
 
 namespace {
 
-constexpr char kVendor[] = "Ebbelund";
-constexpr char kName[] = "Morvanta";
+constexpr const char* kVendor = kVendorName;
+constexpr const char* kName = kProductName;
 constexpr char kCategory[] = "Audio Module Class";
 constexpr char kSubCategories[] = "Fx|Distortion";
 // The version of the interfaces declared in Vst3Abi.h.

@@ -1,22 +1,7 @@
-// A processing call's parameter queues, run through the engine: every point
-// of every queue applies at its sample offset, so the block comes out as the
-// VST 2.x effect's does when a host splits it at those offsets and sets the
-// parameters between the pieces.
-#pragma once
-
-#include "Vst3Abi.h"
-#include "dsp/StereoEngine.h"
-
-#include <limits>
-
-// The points, merged from the queues in offset order (a queue's own points
-// in its order, points of several queues at one offset in queue order), go
-// to the engine as timed changes, in batches of a fixed size kept on the
-// stack; a full batch ends a piece of the block at the next point's offset,
-// which by the engine's definition gives the same result. Offsets are
-// clamped to the block: a point at or past count applies after the block,
-// one before the previous point applies with it. A value becomes a raw value
-// by rawFromNormalized (the caller pins the floating-point mode).
+// A processing call's parameter queues as the block's timed changes: the
+// points merged from the queues in offset order (a queue's own points in its
+// order, points of several queues at one offset in queue order). The plug-in
+// layer clamps, orders and batches them.
 //
 // Only what a host may send is read, so that no count a host gives decides
 // how long the audio thread runs: a host sends one queue per changed
@@ -26,11 +11,17 @@
 // its points up to the first it does not deliver, at most maxPoints(count):
 // one for each frame of the block and kBatch more, for the values set after
 // it (a call of no samples still carries the values a host sets). changes
-// may be null. Allocates nothing. Sample is float or double (which the engine
-// converts exactly).
-class QueuedChanges {
+// may be null. Allocates nothing.
+#pragma once
+
+#include "Vst3Abi.h"
+#include "plugin/PluginCore.h"
+
+#include <limits>
+
+class QueuedChanges final : public ChangeSource {
 public:
-    static constexpr int kBatch = 64;
+    static constexpr int kBatch = PluginCore::kChangeCapacity;
 
     static constexpr vst3::int32 maxPoints(int count) noexcept
     {
@@ -38,7 +29,24 @@ public:
                                                                          : std::numeric_limits<vst3::int32>::max();
     }
 
-    template <class Sample>
-    static void process(StereoEngine& engine, vst3::IParameterChanges* changes, const Sample* const inputs[2],
-                        Sample* const outputs[2], int count) noexcept;
+    QueuedChanges(vst3::IParameterChanges* changes, int count) noexcept;
+
+    bool next(TimedChange& change) noexcept override;
+
+private:
+    // Where one queue's reading stands: the point at index, already read.
+    struct Cursor {
+        vst3::IParamValueQueue* queue;
+        vst3::ParamID id;
+        vst3::int32 index;
+        vst3::int32 points;
+        int offset;
+        vst3::ParamValue value;
+
+        bool read(int count) noexcept;
+    };
+
+    Cursor cursors[kNumParameters];
+    int live = 0;
+    int count;
 };

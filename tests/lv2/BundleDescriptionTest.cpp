@@ -3,6 +3,7 @@
 // plug-in, its ports with units and ranges, and its presets; and every
 // number it reads must stand for the raw value it was written for.
 #include "Lv2Plugin.h"
+#include "dsp/NormalizedValue.h"
 #include "lv2/PortMapping.h"
 #include "lv2/Ports.h"
 
@@ -60,7 +61,7 @@ const ControlFacts kControls[kNumParameters] = {
     {"lfo_depth", "LFODepth", LV2_UNITS "coef", true, false, 0.00195, 2.0, 0.000005, 0.1f, Stands::bySameQuantity},
     {"lfo_offset", "LFOOffset", LV2_UNITS "coef", true, false, 0.00195, 2.0, 0.000005, 0.1f, Stands::bySameQuantity},
     {"gain", "Gain", LV2_UNITS "db", false, false, -27.09, 9.03, 0.005, 0.7f, Stands::exactly},
-    {"oversample", "Oversample", "", false, true, 0.0, 1.0, 0.0, 0.0f, Stands::exactly},
+    {"oversample", "Oversample", "", false, true, 0.0, 1.0, 0.0, 0.25f, Stands::exactly},
 };
 
 // A URID map, as a host gives one to lilv for reading presets.
@@ -204,8 +205,9 @@ TEST_F(Description, ControlPortsInTheUnitsAUserReads)
     }
 }
 
-// The ends of each range map to raw 0 and 1, and so does anything beyond;
-// the default sounds as the VST 2.x default does.
+// The ends of each range map to the raw values of a host's 0 and 1 (for the
+// switch its off, 0.25, and on), and so does anything beyond; the default is
+// the VST 2.x default.
 TEST_F(Description, RangesEndAtRawZeroAndOneAndDefaultsAreTheVstDefaults)
 {
     for (int i = 0; i < kNumParameters; ++i) {
@@ -220,15 +222,13 @@ TEST_F(Description, RangesEndAtRawZeroAndOneAndDefaultsAreTheVstDefaults)
 
         EXPECT_NEAR(low, facts.minimum, facts.tolerance) << facts.symbol;
         EXPECT_NEAR(high, facts.maximum, facts.tolerance) << facts.symbol;
-        EXPECT_TRUE(standsFor(i, low, 0.0f, Stands::exactly));
-        EXPECT_TRUE(standsFor(i, std::nextafter(low, -kInf), 0.0f, Stands::exactly));
+        const float lowRaw = portKind(i) == PortKind::toggle ? kToggleOff : 0.0f;
+        EXPECT_TRUE(standsFor(i, low, lowRaw, Stands::exactly));
+        EXPECT_TRUE(standsFor(i, std::nextafter(low, -kInf), lowRaw, Stands::exactly));
         EXPECT_TRUE(standsFor(i, high, 1.0f, Stands::exactly));
         EXPECT_TRUE(standsFor(i, std::nextafter(high, kInf), 1.0f, Stands::exactly));
         EXPECT_TRUE(standsFor(i, start, facts.defaultRaw, facts.defaultStands));
-        // The toggle's default raw value is 0, the table's 0.25: both off.
-        if (portKind(i) != PortKind::toggle) {
-            EXPECT_TRUE(standsFor(i, start, kParameters[i].defaultValue, facts.defaultStands));
-        }
+        EXPECT_TRUE(standsFor(i, start, kParameters[i].defaultValue, facts.defaultStands));
     }
 }
 
@@ -244,7 +244,7 @@ TEST_F(Description, PresetsAreTheDefaultsAndTheDemosHotSetting)
     constexpr Stands E = Stands::exactly, Q = Stands::bySameQuantity;
     const std::map<std::string, Preset> expected = {
         {kPluginUri + std::string(":preset:default"),
-         {"Default", {0.3f, 0.1f, 0.1f, 0.1f, 0.7f, 0.0f}, {E, Q, Q, Q, E, E}}},
+         {"Default", {0.3f, 0.1f, 0.1f, 0.1f, 0.7f, 0.25f}, {E, Q, Q, Q, E, E}}},
         {kPluginUri + std::string(":preset:hot"),
          {"Hot", {0.6f, 0.1f, 0.6f, 0.1f, 0.6f, 1.0f}, {E, Q, E, Q, E, E}}},
     };

@@ -85,15 +85,15 @@ const Case kCases[] = {
     {kGain, kInf, 1.0f, "infinity"},
     {kGain, kNaN, 0.7f, "NaN gives the default"},
     // Oversample: on at or above one half.
-    {kOversample, 0.0f, 0.0f, "off"},
+    {kOversample, 0.0f, 0.25f, "off"},
     {kOversample, 1.0f, 1.0f, "on"},
-    {kOversample, 0.49999997f, 0.0f, "just below one half"},
+    {kOversample, 0.49999997f, 0.25f, "just below one half"},
     {kOversample, 0.5f, 1.0f, "one half"},
-    {kOversample, -1.0f, 0.0f, "below the range"},
+    {kOversample, -1.0f, 0.25f, "below the range"},
     {kOversample, 7.0f, 1.0f, "above the range"},
-    {kOversample, -kInf, 0.0f, "minus infinity"},
+    {kOversample, -kInf, 0.25f, "minus infinity"},
     {kOversample, kInf, 1.0f, "infinity"},
-    {kOversample, kNaN, 0.0f, "NaN gives the default, off"},
+    {kOversample, kNaN, 0.25f, "NaN gives the default, off"},
 };
 
 std::string describe(const Case& c)

@@ -48,6 +48,10 @@ public:
     // the posted values into the engine; false when none were waiting.
     bool deliver(StereoEngine& engine) noexcept
     {
+        // A plain load first: most blocks find the slot empty, and a failed
+        // exchange would cost a locked instruction every block.
+        if (state.load(std::memory_order_relaxed) != kFull)
+            return false;
         int expected = kFull;
         if (!state.compare_exchange_strong(expected, kTaking, std::memory_order_acquire))
             return false;
