@@ -1,65 +1,54 @@
-#include "MorvantaClapPlugin.h"
+#include "ClapPlugin.h"
 
-#include "PluginRecord.h"
+#include "Descriptor.h"
+#include "abi/Plumbing.h"
+#include "abi/PluginBinding.h"
+#include "plugin/ListedParameter.h"
 
+#include <cstring>
 #include <new>
+
+namespace morvanta::clap {
 
 namespace {
 
-bool isParameter(std::uint32_t id) { return PluginCore::isParameter(id); }
-
-// The list's parameter value events, read to its first event that is not
-// there, so that a size the list only says decides nothing.
+// A list's parameter value events as the layer's timed changes.
 class EventChanges final : public ChangeSource {
 public:
-    explicit EventChanges(const clap::InputEvents* events) noexcept
-        : events(events), size(events && events->size && events->get ? events->size(events) : 0)
-    {
-    }
+    explicit EventChanges(const abi::InputEvents* events) noexcept : events(events) {}
 
     bool next(TimedChange& change) noexcept override
     {
-        while (index < size) {
-            const clap::EventHeader* header = events->get(events, index++);
-            if (!header)
-                break;
-            if (header->space_id != clap::kCoreEventSpace || header->type != clap::kEventParamValue ||
-                header->size < sizeof(clap::EventParamValue))
-                continue;
-            const auto* event = reinterpret_cast<const clap::EventParamValue*>(header);
+        const abi::EventParamValue* event = events.next();
+        if (event)
             change = {event->header.time, event->param_id, event->value};
-            return true;
-        }
-        index = size;
-        return false;
+        return event != nullptr;
     }
 
 private:
-    const clap::InputEvents* events;
-    std::uint32_t size;
-    std::uint32_t index = 0;
+    abi::ParamValueEvents events;
 };
 
 } // namespace
 
-MorvantaClapPlugin::MorvantaClapPlugin(const clap::Host* host) noexcept
-    : pluginRecord(makePluginRecord(this)), host(host)
+ClapPlugin::ClapPlugin(const abi::Host* host) noexcept
+    : pluginRecord(abi::PluginBinding<ClapPlugin>::record(&descriptor(), this)), host(host)
 {
 }
 
-bool MorvantaClapPlugin::init() noexcept
+bool ClapPlugin::init() noexcept
 {
     // The host's params table, to ask for a rescan after a state load; a
     // host may give none, or a table without the function.
     if (host && host->get_extension) {
-        const auto* params = static_cast<const clap::HostParams*>(host->get_extension(host, clap::kParamsId));
+        const auto* params = static_cast<const abi::HostParams*>(host->get_extension(host, abi::kParamsId));
         if (params && params->rescan)
             hostParams = params;
     }
     return true;
 }
 
-bool MorvantaClapPlugin::activate(double sampleRate) noexcept
+bool ClapPlugin::activate(double sampleRate, std::uint32_t, std::uint32_t) noexcept
 {
     if (core.isActive() || !core.setSampleRate(sampleRate))
         return false;
@@ -69,69 +58,74 @@ bool MorvantaClapPlugin::activate(double sampleRate) noexcept
     return true;
 }
 
-void MorvantaClapPlugin::deactivate() noexcept
+void ClapPlugin::deactivate() noexcept
 {
     if (core.isActive())
         core.deactivate();
 }
 
-void MorvantaClapPlugin::reset() noexcept { core.reset(); }
-
-std::int32_t MorvantaClapPlugin::process(const clap::Process& process) noexcept
+std::int32_t ClapPlugin::process(const abi::Process& process) noexcept
 {
     if (!core.isActive())
-        return clap::kProcessError;
+        return abi::kProcessError;
     const std::uint32_t frames = process.frames_count;
     AudioChannels channels;
     // The plug-in has one output port; what a larger count says is not read.
     if (process.audio_outputs && process.audio_outputs_count > 0)
         process.audio_outputs[0].constant_mask = 0;
-    if (frames > 0) {
-        const clap::AudioBuffer* in =
-            process.audio_inputs && process.audio_inputs_count > 0 ? &process.audio_inputs[0] : nullptr;
-        const clap::AudioBuffer* out =
-            process.audio_outputs && process.audio_outputs_count > 0 ? &process.audio_outputs[0] : nullptr;
-        for (std::uint32_t c = 0; c < 2; ++c) {
-            if (in && c < in->channel_count) {
-                if (in->data32)
-                    channels.in32[c] = in->data32[c];
-                else if (in->data64)
-                    channels.in64[c] = in->data64[c];
-            }
-            if (out && c < out->channel_count) {
-                if (out->data32)
-                    channels.out32[c] = out->data32[c];
-                else if (out->data64)
-                    channels.out64[c] = out->data64[c];
-            }
-        }
+    for (std::uint32_t c = 0; frames > 0 && c < 2; ++c) {
+        abi::channelOf(process.audio_inputs, process.audio_inputs_count, c, channels.in32[c], channels.in64[c]);
+        abi::channelOf(process.audio_outputs, process.audio_outputs_count, c, channels.out32[c],
+                       channels.out64[c]);
     }
     EventChanges changes(process.in_events);
     core.process(channels, frames, &changes);
-    return clap::kProcessContinue;
+    return abi::kProcessContinue;
 }
 
-void MorvantaClapPlugin::flush(const clap::InputEvents* events) noexcept
+bool ClapPlugin::audioPortInfo(std::uint32_t index, bool isInput, abi::AudioPortInfo& info) const noexcept
 {
-    EventChanges changes(events);
-    core.process(AudioChannels{}, 0, &changes);
+    if (index != 0)
+        return false;
+    std::memset(&info, 0, sizeof info);
+    abi::copyText(info.name, isInput ? "Input" : "Output");
+    // 64-bit buffers are converted to and from floats exactly; floats stay
+    // what the effect prefers.
+    info.flags = abi::kAudioPortIsMain | abi::kAudioPortSupports64Bits;
+    info.channel_count = 2;
+    info.port_type = abi::kPortStereo;
+    info.in_place_pair = 0; // the other side's port, also id 0
+    return true;
 }
 
-bool MorvantaClapPlugin::value(std::uint32_t id, double& value) const noexcept
+bool ClapPlugin::paramInfo(std::uint32_t index, abi::ParamInfo& info) const noexcept
 {
-    if (!isParameter(id))
+    const std::optional<ListedParameter> parameter = listedParameter(index);
+    if (!parameter)
+        return false;
+    std::memset(&info, 0, sizeof info);
+    info.id = index;
+    info.flags = abi::kParamIsAutomatable | (parameter->stepped ? abi::kParamIsStepped : 0u);
+    abi::copyText(info.name, parameter->name);
+    info.max_value = 1.0;
+    info.default_value = parameter->defaultValue;
+    return true;
+}
+
+bool ClapPlugin::paramValue(std::uint32_t id, double& value) const noexcept
+{
+    if (!PluginCore::isParameter(id))
         return false;
     value = core.normalized(id);
     return true;
 }
 
-bool MorvantaClapPlugin::valueToText(std::uint32_t id, double value, char* text,
-                                     std::uint32_t capacity) const noexcept
+bool ClapPlugin::valueToText(std::uint32_t id, double value, char* text, std::uint32_t capacity) const noexcept
 {
     return PluginCore::textWithUnit(id, value, text, capacity);
 }
 
-bool MorvantaClapPlugin::textToValue(std::uint32_t id, const char* text, double& value) const noexcept
+bool ClapPlugin::textToValue(std::uint32_t id, const char* text, double& value) const noexcept
 {
     const std::optional<double> found = PluginCore::valueFromText(id, text);
     if (found)
@@ -139,48 +133,33 @@ bool MorvantaClapPlugin::textToValue(std::uint32_t id, const char* text, double&
     return found.has_value();
 }
 
-bool MorvantaClapPlugin::save(const clap::OutputStream& stream) const noexcept
+void ClapPlugin::flush(const abi::InputEvents* in, const abi::OutputEvents*) noexcept
 {
-    if (!stream.write)
-        return false;
-    std::vector<std::uint8_t> bytes;
+    EventChanges changes(in);
+    core.process(AudioChannels{}, 0, &changes);
+}
+
+bool ClapPlugin::save(const abi::OutputStream& stream) const noexcept
+{
     try {
-        bytes = core.stateBytes();
+        const std::vector<std::uint8_t> bytes = core.stateBytes();
+        return abi::writeAll(stream, bytes.data(), bytes.size());
     } catch (const std::bad_alloc&) {
         return false;
     }
-    // The host may take fewer bytes a call than it is given.
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const std::uint64_t left = bytes.size() - done;
-        const std::int64_t written = stream.write(&stream, bytes.data() + done, left);
-        if (written <= 0 || static_cast<std::uint64_t>(written) > left)
-            return false;
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
 }
 
-bool MorvantaClapPlugin::load(const clap::InputStream& stream) noexcept
+bool ClapPlugin::load(const abi::InputStream& stream) noexcept
 {
-    if (!stream.read)
-        return false;
     // One byte more than a state has, to tell a longer stream from ours.
     std::uint8_t bytes[kProgramStateSize + 1];
     std::size_t size = 0;
-    while (size < sizeof bytes) {
-        const std::uint64_t left = sizeof bytes - size;
-        const std::int64_t read = stream.read(&stream, bytes + size, left);
-        if (read < 0 || static_cast<std::uint64_t>(read) > left)
-            return false;
-        if (read == 0)
-            break;
-        size += static_cast<std::size_t>(read);
-    }
     bool changed = false;
-    if (core.loadState(bytes, size, &changed))
+    if (!abi::readUpTo(stream, bytes, sizeof bytes, size) || core.loadState(bytes, size, &changed))
         return false;
     if (changed && hostParams)
-        hostParams->rescan(host, clap::kParamRescanValues);
+        hostParams->rescan(host, abi::kParamRescanValues);
     return true;
 }
+
+} // namespace morvanta::clap
