@@ -1,13 +1,15 @@
 #include "Descriptor.h"
 
+namespace morvanta::clap {
+
 namespace {
 
 constexpr const char* kFeatures[] = {"audio-effect", "distortion", "stereo", nullptr};
 
 // The optional texts are empty rather than null: some tools read them
 // without a check.
-constexpr clap::PluginDescriptor kDescriptor{
-    clap::kVersion,
+constexpr ::clap::PluginDescriptor kDescriptor{
+    ::clap::kVersion,
     kPluginId,
     kProductName,
     kVendorName,
@@ -21,4 +23,6 @@ constexpr clap::PluginDescriptor kDescriptor{
 
 } // namespace
 
-const clap::PluginDescriptor& morvantaDescriptor() noexcept { return kDescriptor; }
+const ::clap::PluginDescriptor& descriptor() noexcept { return kDescriptor; }
+
+} // namespace morvanta::clap

@@ -4,6 +4,10 @@
 #include "ClapAbi.h"
 #include "plugin/Identity.h"
 
+namespace morvanta::clap {
+
 inline constexpr const char* kPluginId = kClapId;
 
-const clap::PluginDescriptor& morvantaDescriptor() noexcept;
+const ::clap::PluginDescriptor& descriptor() noexcept;
+
+} // namespace morvanta::clap

@@ -1,6 +1,6 @@
 // The library's one export, clap_entry, and the plug-in factory behind it.
+#include "ClapPlugin.h"
 #include "Descriptor.h"
-#include "MorvantaClapPlugin.h"
 
 #include <atomic>
 #include <cstring>
@@ -12,6 +12,8 @@
 #else
 #define CLAP_EXPORT __attribute__((visibility("default")))
 #endif
+
+namespace morvanta::clap {
 
 namespace {
 
@@ -32,32 +34,36 @@ void CLAP_CALL entryDeinit()
         initialisations.fetch_sub(1, std::memory_order_relaxed);
 }
 
-std::uint32_t CLAP_CALL pluginCount(const clap::PluginFactory*) { return 1; }
+std::uint32_t CLAP_CALL pluginCount(const abi::PluginFactory*) { return 1; }
 
-const clap::PluginDescriptor* CLAP_CALL pluginDescriptor(const clap::PluginFactory*, std::uint32_t index)
+const abi::PluginDescriptor* CLAP_CALL pluginDescriptor(const abi::PluginFactory*, std::uint32_t index)
 {
-    return index == 0 ? &morvantaDescriptor() : nullptr;
+    return index == 0 ? &descriptor() : nullptr;
 }
 
 // The whole id must match: a known id with more text after it is another.
-const clap::Plugin* CLAP_CALL createPlugin(const clap::PluginFactory*, const clap::Host* host, const char* id)
+const abi::Plugin* CLAP_CALL createPlugin(const abi::PluginFactory*, const abi::Host* host, const char* id)
 {
     if (!host || host->clap_version.major < 1 || !id || std::strcmp(id, kPluginId) != 0)
         return nullptr;
-    auto* plugin = new (std::nothrow) MorvantaClapPlugin(host);
+    auto* plugin = new (std::nothrow) ClapPlugin(host);
     return plugin ? plugin->record() : nullptr;
 }
 
-constexpr clap::PluginFactory kFactory{pluginCount, pluginDescriptor, createPlugin};
+constexpr abi::PluginFactory kFactory{pluginCount, pluginDescriptor, createPlugin};
 
 const void* CLAP_CALL entryFactory(const char* id)
 {
     if (initialisations.load(std::memory_order_relaxed) == 0 || !id ||
-        std::strcmp(id, clap::kPluginFactoryId) != 0)
+        std::strcmp(id, abi::kPluginFactoryId) != 0)
         return nullptr;
     return &kFactory;
 }
 
 } // namespace
 
-extern "C" CLAP_EXPORT const clap::PluginEntry clap_entry{clap::kVersion, entryInit, entryDeinit, entryFactory};
+} // namespace morvanta::clap
+
+extern "C" CLAP_EXPORT const clap::PluginEntry clap_entry{clap::kVersion, morvanta::clap::entryInit,
+                                                          morvanta::clap::entryDeinit,
+                                                          morvanta::clap::entryFactory};
