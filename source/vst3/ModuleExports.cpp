@@ -18,8 +18,9 @@ namespace {
 
 // The module's one class. Not distributable (no class flags): the processor
 // and the controller are one object.
-constexpr ClassDescription kMorvanta{kMorvantaClassId, kVendorName,    kProductName,  "Audio Module Class",
-                                     "Fx|Distortion",  MORVANTA_VERSION, 0,           Vst3Plugin::create};
+constexpr ClassDescription kMorvanta{
+    kMorvantaClassId, kVendorName, kProductName, "Audio Module Class", "Fx|Distortion", MORVANTA_VERSION, 0,
+    Vst3Plugin::create};
 
 } // namespace
 } // namespace morvanta::vst3

@@ -1,5 +1,6 @@
 #include "Vst3Plugin.h"
 
+#include "abi/BusBuffers.h"
 #include "abi/ParameterQueues.h"
 #include "abi/StreamIo.h"
 #include "abi/Utf16Text.h"
@@ -7,7 +8,6 @@
 #include "plugin/FramedState.h"
 
 #include <cstring>
-#include <limits>
 #include <new>
 #include <optional>
 
@@ -21,32 +21,14 @@ bool isMainAudioBus(MediaType type, BusDirection direction, int32 index)
     return type == kAudio && (direction == kInput || direction == kOutput) && index == 0;
 }
 
-bool isSampleSize(int32 symbolicSampleSize) { return symbolicSampleSize == kSample32 || symbolicSampleSize == kSample64; }
+bool isSampleSize(int32 size) { return size == kSample32 || size == kSample64; }
 
-// Channel c of the first of count buses of Sample buffers, or null.
-template <typename Sample>
-Sample* channel(const AudioBusBuffers* buses, int32 count, int32 c)
-{
-    Sample** buffers = nullptr;
-    if (buses && count > 0 && buses[0].numChannels > c) {
-        if constexpr (sizeof(Sample) == 4)
-            buffers = buses[0].channelBuffers32;
-        else
-            buffers = buses[0].channelBuffers64;
-    }
-    return buffers ? buffers[c] : nullptr;
-}
-
-// The block's queues as the layer's timed changes: one point for each frame
-// of the block and a batch more, for the values set after it (a call of no
-// samples still carries the values a host sets).
+// The block's queues as the layer's timed changes, with a batch more points
+// than the block has frames.
 class QueuedChanges final : public ChangeSource {
 public:
     QueuedChanges(IParameterChanges* changes, int32 frames) noexcept
-        : queues(changes, frames,
-                 frames < std::numeric_limits<int32>::max() - PluginCore::kChangeCapacity
-                     ? frames + PluginCore::kChangeCapacity
-                     : std::numeric_limits<int32>::max())
+        : queues(changes, frames, PluginCore::kChangeCapacity)
     {
     }
 
@@ -178,11 +160,11 @@ tresult Vst3Plugin::process(ProcessData* data)
     AudioChannels channels;
     for (int32 c = 0; c < kChannels && count > 0; ++c) {
         if (data->symbolicSampleSize == kSample64) {
-            channels.in64[c] = channel<Sample64>(data->inputs, data->numInputs, c);
-            channels.out64[c] = channel<Sample64>(data->outputs, data->numOutputs, c);
+            channels.in64[c] = busChannel<Sample64>(data->inputs, data->numInputs, c);
+            channels.out64[c] = busChannel<Sample64>(data->outputs, data->numOutputs, c);
         } else {
-            channels.in32[c] = channel<Sample32>(data->inputs, data->numInputs, c);
-            channels.out32[c] = channel<Sample32>(data->outputs, data->numOutputs, c);
+            channels.in32[c] = busChannel<Sample32>(data->inputs, data->numInputs, c);
+            channels.out32[c] = busChannel<Sample32>(data->outputs, data->numOutputs, c);
         }
     }
     QueuedChanges changes(data->inputParameterChanges, count);

@@ -7,13 +7,16 @@
 // parameter, so the first Ids entries of the list, of those the first queue
 // for each ID (a null entry, a queue for an ID that is no parameter and a
 // second queue for an ID are left out), and of a queue its points up to the
-// first it does not deliver, at most maxPoints. Offsets are clamped to
-// 0 ... frames. changes may be null. Allocates nothing.
+// first it does not deliver, at most one for each frame and extraPoints more
+// (for the values set after the block: a call of no samples still carries
+// the values a host sets). Offsets are clamped to 0 ... frames. changes may
+// be null. Allocates nothing.
 #pragma once
 
 #include "../Vst3Abi.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace morvanta::vst3 {
 
@@ -26,8 +29,11 @@ struct QueuePoint {
 template <int Ids>
 class ParameterQueues {
 public:
-    ParameterQueues(IParameterChanges* changes, int32 frames, int32 maxPoints) noexcept : frames(frames)
+    ParameterQueues(IParameterChanges* changes, int32 frames, int32 extraPoints) noexcept : frames(frames)
     {
+        const int32 maxPoints = frames < std::numeric_limits<int32>::max() - extraPoints
+                                    ? frames + extraPoints
+                                    : std::numeric_limits<int32>::max();
         bool queued[Ids] = {};
         const int32 queues = changes ? std::min(changes->getParameterCount(), int32{Ids}) : 0;
         for (int32 i = 0; i < queues; ++i) {
