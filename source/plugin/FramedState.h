@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace morvanta {
+
 inline constexpr std::size_t kStateHeaderSize = 8;
 
 // readUpTo(buffer, size) reads up to size bytes and answers how many arrived
@@ -32,3 +34,5 @@ bool readFramedState(ReadUpTo readUpTo, std::uint8_t (&bytes)[kProgramStateSize]
     std::uint8_t beyond = 0;
     return readUpTo(&beyond, 1) == 0;
 }
+
+} // namespace morvanta
