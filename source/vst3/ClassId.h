@@ -13,5 +13,9 @@
 #include "Vst3Abi.h"
 #include "plugin/Identity.h"
 
-inline constexpr vst3::Uid kMorvantaClassId = vst3::Uid::fromWords(kVst3ClassIdWords[0], kVst3ClassIdWords[1],
-                                                                  kVst3ClassIdWords[2], kVst3ClassIdWords[3]);
+namespace morvanta::vst3 {
+
+inline constexpr Uid kMorvantaClassId =
+    Uid::fromWords(kVst3ClassIdWords[0], kVst3ClassIdWords[1], kVst3ClassIdWords[2], kVst3ClassIdWords[3]);
+
+} // namespace morvanta::vst3

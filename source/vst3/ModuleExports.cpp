@@ -3,7 +3,9 @@
 // and exit, which hosts call around everything else. The module keeps no
 // state of its own outside its objects, so entry and exit, however often a
 // host calls them, have nothing to set up or tear down.
-#include "PluginFactory.h"
+#include "ClassId.h"
+#include "Vst3Plugin.h"
+#include "abi/ClassFactory.h"
 
 #if defined(_WIN32)
 #define VST3_EXPORT
@@ -11,9 +13,26 @@
 #define VST3_EXPORT __attribute__((visibility("default")))
 #endif
 
+namespace morvanta::vst3 {
+namespace {
+
+// The module's one class. Not distributable (no class flags): the processor
+// and the controller are one object.
+constexpr ClassDescription kMorvanta{
+    kMorvantaClassId, kVendorName, kProductName, "Audio Module Class", "Fx|Distortion", MORVANTA_VERSION, 0,
+    Vst3Plugin::create};
+
+} // namespace
+} // namespace morvanta::vst3
+
 extern "C" {
 
-VST3_EXPORT vst3::IPluginFactory* GetPluginFactory() { return PluginFactory::acquire(); }
+// Each call hands the caller a reference to the module's one factory.
+VST3_EXPORT vst3::IPluginFactory* GetPluginFactory()
+{
+    static vst3::ClassFactory factory(vst3::kMorvanta);
+    return factory.acquire();
+}
 
 #if defined(_WIN32)
 VST3_EXPORT bool InitDll() { return true; }

@@ -4,7 +4,8 @@
 // event buses needs is declared.
 //
 // An interface is a C++ class with nothing but its pure virtual methods, in
-// the order of its function table: no destructor, no overload, no data. The
+// the order of its function table: no destructor, no overload, no data (its
+// IID as a static member, and the interface it extends, add nothing). The
 // compiler then lays out what the binary interface is, one pointer to a
 // table of functions, and a class that derives from several interfaces gets
 // one such pointer per interface, with the this-adjusting entries g++ makes
@@ -25,7 +26,7 @@
 #define VST3_METHOD
 #endif
 
-namespace vst3 {
+namespace morvanta::vst3 {
 
 using int8 = std::int8_t;
 using uint8 = std::uint8_t;
@@ -80,6 +81,9 @@ inline constexpr tresult kNotInitialized = 5;
 inline constexpr tresult kOutOfMemory = 6;
 #endif
 inline constexpr tresult kResultTrue = kResultOk;
+
+// The version of the interfaces declared here, as a class description gives it.
+inline constexpr char kSdkVersion[] = "VST 3.7.14";
 
 // ---- Class and interface IDs
 
@@ -288,50 +292,63 @@ struct ParameterInfo {
 
 // ---- Interfaces, each with its IID
 
+inline constexpr Uid kFUnknownIid = Uid::fromWords(0x00000000, 0x00000000, 0xC0000000, 0x00000046);
 class FUnknown {
 public:
+    static constexpr const Uid& iid = kFUnknownIid;
+
     virtual tresult VST3_METHOD queryInterface(const TUID iid, void** obj) = 0;
     virtual uint32 VST3_METHOD addRef() = 0;
-    virtual uint32 VST3_METHOD release() = 0;
-};
-inline constexpr Uid kFUnknownIid = Uid::fromWords(0x00000000, 0x00000000, 0xC0000000, 0x00000046);
+    virtual uint32 VST3_METHOD release() = 0;};
 
+inline constexpr Uid kIPluginBaseIid = Uid::fromWords(0x22888DDB, 0x156E45AE, 0x8358B348, 0x08190625);
 class IPluginBase : public FUnknown {
 public:
-    virtual tresult VST3_METHOD initialize(FUnknown* context) = 0;
-    virtual tresult VST3_METHOD terminate() = 0;
-};
-inline constexpr Uid kIPluginBaseIid = Uid::fromWords(0x22888DDB, 0x156E45AE, 0x8358B348, 0x08190625);
+    static constexpr const Uid& iid = kIPluginBaseIid;
+    using Base = FUnknown;
 
+    virtual tresult VST3_METHOD initialize(FUnknown* context) = 0;
+    virtual tresult VST3_METHOD terminate() = 0;};
+
+inline constexpr Uid kIPluginFactoryIid = Uid::fromWords(0x7A4D811C, 0x52114A1F, 0xAED9D2EE, 0x0B43BF9F);
 class IPluginFactory : public FUnknown {
 public:
+    static constexpr const Uid& iid = kIPluginFactoryIid;
+    using Base = FUnknown;
+
     virtual tresult VST3_METHOD getFactoryInfo(PFactoryInfo* info) = 0;
     virtual int32 VST3_METHOD countClasses() = 0;
     virtual tresult VST3_METHOD getClassInfo(int32 index, PClassInfo* info) = 0;
-    virtual tresult VST3_METHOD createInstance(FIDString cid, FIDString iid, void** obj) = 0;
-};
-inline constexpr Uid kIPluginFactoryIid = Uid::fromWords(0x7A4D811C, 0x52114A1F, 0xAED9D2EE, 0x0B43BF9F);
+    virtual tresult VST3_METHOD createInstance(FIDString cid, FIDString iid, void** obj) = 0;};
 
+inline constexpr Uid kIPluginFactory2Iid = Uid::fromWords(0x0007B650, 0xF24B4C0B, 0xA464EDB9, 0xF00B2ABB);
 class IPluginFactory2 : public IPluginFactory {
 public:
-    virtual tresult VST3_METHOD getClassInfo2(int32 index, PClassInfo2* info) = 0;
-};
-inline constexpr Uid kIPluginFactory2Iid = Uid::fromWords(0x0007B650, 0xF24B4C0B, 0xA464EDB9, 0xF00B2ABB);
+    static constexpr const Uid& iid = kIPluginFactory2Iid;
+    using Base = IPluginFactory;
+
+    virtual tresult VST3_METHOD getClassInfo2(int32 index, PClassInfo2* info) = 0;};
 
 // Not implemented here; its IID is one a host may ask for.
 inline constexpr Uid kIPluginFactory3Iid = Uid::fromWords(0x4555A2AB, 0xC1234E57, 0x9B122910, 0x36878931);
 
+inline constexpr Uid kIBStreamIid = Uid::fromWords(0xC3BF6EA2, 0x30994752, 0x9B6BF990, 0x1EE33E9B);
 class IBStream : public FUnknown {
 public:
+    static constexpr const Uid& iid = kIBStreamIid;
+    using Base = FUnknown;
+
     virtual tresult VST3_METHOD read(void* buffer, int32 numBytes, int32* numBytesRead) = 0;
     virtual tresult VST3_METHOD write(void* buffer, int32 numBytes, int32* numBytesWritten) = 0;
     virtual tresult VST3_METHOD seek(int64 pos, int32 mode, int64* result) = 0;
-    virtual tresult VST3_METHOD tell(int64* pos) = 0;
-};
-inline constexpr Uid kIBStreamIid = Uid::fromWords(0xC3BF6EA2, 0x30994752, 0x9B6BF990, 0x1EE33E9B);
+    virtual tresult VST3_METHOD tell(int64* pos) = 0;};
 
+inline constexpr Uid kIComponentIid = Uid::fromWords(0xE831FF31, 0xF2D54301, 0x928EBBEE, 0x25697802);
 class IComponent : public IPluginBase {
 public:
+    static constexpr const Uid& iid = kIComponentIid;
+    using Base = IPluginBase;
+
     virtual tresult VST3_METHOD getControllerClassId(TUID classId) = 0;
     virtual tresult VST3_METHOD setIoMode(IoMode mode) = 0;
     virtual int32 VST3_METHOD getBusCount(MediaType type, BusDirection direction) = 0;
@@ -340,12 +357,14 @@ public:
     virtual tresult VST3_METHOD activateBus(MediaType type, BusDirection direction, int32 index, TBool state) = 0;
     virtual tresult VST3_METHOD setActive(TBool state) = 0;
     virtual tresult VST3_METHOD setState(IBStream* state) = 0;
-    virtual tresult VST3_METHOD getState(IBStream* state) = 0;
-};
-inline constexpr Uid kIComponentIid = Uid::fromWords(0xE831FF31, 0xF2D54301, 0x928EBBEE, 0x25697802);
+    virtual tresult VST3_METHOD getState(IBStream* state) = 0;};
 
+inline constexpr Uid kIAudioProcessorIid = Uid::fromWords(0x42043F99, 0xB7DA453C, 0xA569E79D, 0x9AAEC33D);
 class IAudioProcessor : public FUnknown {
 public:
+    static constexpr const Uid& iid = kIAudioProcessorIid;
+    using Base = FUnknown;
+
     virtual tresult VST3_METHOD setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
                                                    SpeakerArrangement* outputs, int32 numOuts) = 0;
     virtual tresult VST3_METHOD getBusArrangement(BusDirection direction, int32 index, SpeakerArrangement* arr) = 0;
@@ -354,30 +373,36 @@ public:
     virtual tresult VST3_METHOD setupProcessing(ProcessSetup* setup) = 0;
     virtual tresult VST3_METHOD setProcessing(TBool state) = 0;
     virtual tresult VST3_METHOD process(ProcessData* data) = 0;
-    virtual uint32 VST3_METHOD getTailSamples() = 0;
-};
-inline constexpr Uid kIAudioProcessorIid = Uid::fromWords(0x42043F99, 0xB7DA453C, 0xA569E79D, 0x9AAEC33D);
+    virtual uint32 VST3_METHOD getTailSamples() = 0;};
 
-class IProcessContextRequirements : public FUnknown {
-public:
-    virtual uint32 VST3_METHOD getProcessContextRequirements() = 0;
-};
 inline constexpr Uid kIProcessContextRequirementsIid =
     Uid::fromWords(0x2A654303, 0xEF764E3D, 0x95B5FE83, 0x730EF6D0);
+class IProcessContextRequirements : public FUnknown {
+public:
+    static constexpr const Uid& iid = kIProcessContextRequirementsIid;
+    using Base = FUnknown;
 
+    virtual uint32 VST3_METHOD getProcessContextRequirements() = 0;};
+
+inline constexpr Uid kIComponentHandlerIid = Uid::fromWords(0x93A0BEA3, 0x0BD045DB, 0x8E890B0C, 0xC1E46AC6);
 class IComponentHandler : public FUnknown {
 public:
+    static constexpr const Uid& iid = kIComponentHandlerIid;
+    using Base = FUnknown;
+
     virtual tresult VST3_METHOD beginEdit(ParamID id) = 0;
     virtual tresult VST3_METHOD performEdit(ParamID id, ParamValue normalized) = 0;
     virtual tresult VST3_METHOD endEdit(ParamID id) = 0;
-    virtual tresult VST3_METHOD restartComponent(int32 flags) = 0;
-};
-inline constexpr Uid kIComponentHandlerIid = Uid::fromWords(0x93A0BEA3, 0x0BD045DB, 0x8E890B0C, 0xC1E46AC6);
+    virtual tresult VST3_METHOD restartComponent(int32 flags) = 0;};
 
 class IPlugView; // never made: the effect has no editor
 
+inline constexpr Uid kIEditControllerIid = Uid::fromWords(0xDCD7BBE3, 0x7742448D, 0xA874AACC, 0x979C759E);
 class IEditController : public IPluginBase {
 public:
+    static constexpr const Uid& iid = kIEditControllerIid;
+    using Base = IPluginBase;
+
     virtual tresult VST3_METHOD setComponentState(IBStream* state) = 0;
     virtual tresult VST3_METHOD setState(IBStream* state) = 0;
     virtual tresult VST3_METHOD getState(IBStream* state) = 0;
@@ -390,9 +415,7 @@ public:
     virtual ParamValue VST3_METHOD getParamNormalized(ParamID id) = 0;
     virtual tresult VST3_METHOD setParamNormalized(ParamID id, ParamValue value) = 0;
     virtual tresult VST3_METHOD setComponentHandler(IComponentHandler* handler) = 0;
-    virtual IPlugView* VST3_METHOD createView(FIDString name) = 0;
-};
-inline constexpr Uid kIEditControllerIid = Uid::fromWords(0xDCD7BBE3, 0x7742448D, 0xA874AACC, 0x979C759E);
+    virtual IPlugView* VST3_METHOD createView(FIDString name) = 0;};
 
 // Interfaces the effect does not offer; their IIDs are ones hosts ask for.
 inline constexpr Uid kIEditController2Iid = Uid::fromWords(0x7F4EFE59, 0xF3204967, 0xAC27A3AE, 0xAFB63038);
@@ -400,39 +423,47 @@ inline constexpr Uid kIConnectionPointIid = Uid::fromWords(0x70A4156F, 0x6E6E402
 inline constexpr Uid kIUnitInfoIid = Uid::fromWords(0x3D4BD6B5, 0x913A4FD2, 0xA886E768, 0xA5EB92C1);
 inline constexpr Uid kIPlugViewIid = Uid::fromWords(0x5BC32507, 0xD06049EA, 0xA6151B52, 0x2B755B29);
 
+inline constexpr Uid kIParamValueQueueIid = Uid::fromWords(0x01263A18, 0xED074F6F, 0x98C9D356, 0x4686F9BA);
 class IParamValueQueue : public FUnknown {
 public:
+    static constexpr const Uid& iid = kIParamValueQueueIid;
+    using Base = FUnknown;
+
     virtual ParamID VST3_METHOD getParameterId() = 0;
     virtual int32 VST3_METHOD getPointCount() = 0;
     virtual tresult VST3_METHOD getPoint(int32 index, int32* sampleOffset, ParamValue* value) = 0;
-    virtual tresult VST3_METHOD addPoint(int32 sampleOffset, ParamValue value, int32* index) = 0;
-};
-inline constexpr Uid kIParamValueQueueIid = Uid::fromWords(0x01263A18, 0xED074F6F, 0x98C9D356, 0x4686F9BA);
+    virtual tresult VST3_METHOD addPoint(int32 sampleOffset, ParamValue value, int32* index) = 0;};
 
+inline constexpr Uid kIParameterChangesIid = Uid::fromWords(0xA4779663, 0x0BB64A56, 0xB44384A8, 0x466FEB9D);
 class IParameterChanges : public FUnknown {
 public:
+    static constexpr const Uid& iid = kIParameterChangesIid;
+    using Base = FUnknown;
+
     virtual int32 VST3_METHOD getParameterCount() = 0;
     virtual IParamValueQueue* VST3_METHOD getParameterData(int32 index) = 0;
-    virtual IParamValueQueue* VST3_METHOD addParameterData(const ParamID* id, int32* index) = 0;
-};
-inline constexpr Uid kIParameterChangesIid = Uid::fromWords(0xA4779663, 0x0BB64A56, 0xB44384A8, 0x466FEB9D);
+    virtual IParamValueQueue* VST3_METHOD addParameterData(const ParamID* id, int32* index) = 0;};
 
 struct Event; // never read: the effect has no event buses
 
+inline constexpr Uid kIEventListIid = Uid::fromWords(0x3A2C4214, 0x346349FE, 0xB2C4F397, 0xB9695A44);
 class IEventList : public FUnknown {
 public:
+    static constexpr const Uid& iid = kIEventListIid;
+    using Base = FUnknown;
+
     virtual int32 VST3_METHOD getEventCount() = 0;
     virtual tresult VST3_METHOD getEvent(int32 index, Event* e) = 0;
-    virtual tresult VST3_METHOD addEvent(Event* e) = 0;
-};
-inline constexpr Uid kIEventListIid = Uid::fromWords(0x3A2C4214, 0x346349FE, 0xB2C4F397, 0xB9695A44);
+    virtual tresult VST3_METHOD addEvent(Event* e) = 0;};
 
+inline constexpr Uid kIHostApplicationIid = Uid::fromWords(0x58E595CC, 0xDB2D4969, 0x8B6AAF8C, 0x36A664E5);
 class IHostApplication : public FUnknown {
 public:
+    static constexpr const Uid& iid = kIHostApplicationIid;
+    using Base = FUnknown;
+
     virtual tresult VST3_METHOD getName(TChar* name) = 0;
-    virtual tresult VST3_METHOD createInstance(TUID cid, TUID iid, void** obj) = 0;
-};
-inline constexpr Uid kIHostApplicationIid = Uid::fromWords(0x58E595CC, 0xDB2D4969, 0x8B6AAF8C, 0x36A664E5);
+    virtual tresult VST3_METHOD createInstance(TUID cid, TUID iid, void** obj) = 0;};
 
 // ---- The layout every target must have
 
@@ -496,4 +527,7 @@ static_assert(sizeof(FUnknown) == sizeof(void*) && sizeof(IComponent) == sizeof(
               sizeof(IPluginFactory2) == sizeof(void*) && sizeof(IBStream) == sizeof(void*));
 } // namespace layout
 
-} // namespace vst3
+} // namespace morvanta::vst3
+
+// The short name the test host and tools use.
+namespace vst3 = morvanta::vst3;
