@@ -8,7 +8,7 @@
 // for it then (HostedEffect does both).
 #pragma once
 
-#include "host/AEffect.h"
+#include "vst2/AEffect.h"
 
 namespace vst2 {
 

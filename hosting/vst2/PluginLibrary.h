@@ -5,7 +5,7 @@
 
 #include "DynamicLibrary.h"
 
-#include "host/AEffect.h"
+#include "vst2/AEffect.h"
 
 #include <stdexcept>
 #include <string>

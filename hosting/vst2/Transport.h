@@ -3,7 +3,7 @@
 // record for any sample position on it.
 #pragma once
 
-#include "host/AEffect.h"
+#include "vst2/AEffect.h"
 
 #include <cstdint>
 

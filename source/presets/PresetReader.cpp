@@ -1,6 +1,6 @@
 #include "PresetReader.h"
 
-#include "host/AEffect.h"
+#include "vst2/AEffect.h"
 
 #include <bit>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "PresetWriter.h"
 
-#include "host/AEffect.h"
+#include "vst2/AEffect.h"
 
 #include <bit>
 
