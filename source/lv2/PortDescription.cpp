@@ -1,6 +1,6 @@
 #include "PortDescription.h"
 
-#include "PortMapping.h"
+#include "plugin/PortMapping.h"
 #include "Ports.h"
 
 #include <cmath>

@@ -14,7 +14,7 @@
 // reader turns back into the same float.
 #include "FactoryPresets.h"
 #include "PortDescription.h"
-#include "PortMapping.h"
+#include "plugin/PortMapping.h"
 #include "dsp/NormalizedValue.h"
 #include "Ports.h"
 

@@ -2,7 +2,7 @@
 
 #include "dsp/FloatingPointMode.h"
 #include "dsp/NormalizedValue.h"
-#include "lv2/PortMapping.h"
+#include "plugin/PortMapping.h"
 
 #include <algorithm>
 #include <bit>

@@ -7,11 +7,11 @@
 
 #include <cstdint>
 
-class MorvantaPlugin {
+class Lv2Plugin {
 public:
     // Null when sampleRate, as a float, is not positive and finite, or when
     // there is no memory for the instance.
-    static MorvantaPlugin* create(double sampleRate) noexcept;
+    static Lv2Plugin* create(double sampleRate) noexcept;
 
     // Any pointer, null included, for any port; an unknown port is ignored.
     void connect(std::uint32_t port, void* data) noexcept;
@@ -27,7 +27,7 @@ public:
     void run(std::uint32_t count) noexcept;
 
 private:
-    MorvantaPlugin() = default;
+    Lv2Plugin() = default;
 
     const float* controls[kNumParameters] = {};
     AudioChannels channels;

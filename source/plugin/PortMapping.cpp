@@ -1,6 +1,5 @@
 #include "PortMapping.h"
 
-#include "Ports.h"
 #include "dsp/NormalizedValue.h"
 
 #include <cmath>
