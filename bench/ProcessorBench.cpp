@@ -9,6 +9,8 @@
 #include <cmath>
 #include <vector>
 
+namespace morvanta {
+
 namespace {
 
 std::vector<float> music(std::size_t n, float detune)
@@ -65,3 +67,5 @@ BENCHMARK(DirectPathSilenceAfterLoud)->Arg(512);
 BENCHMARK(OversampledPathSilenceAfterLoud)->Arg(512);
 
 BENCHMARK_MAIN();
+
+} // namespace morvanta

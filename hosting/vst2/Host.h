@@ -10,6 +10,8 @@
 
 #include "vst2/AEffect.h"
 
+namespace morvanta {
+
 namespace vst2 {
 
 // Answers the version as a VST 2.4 host (2400) and every other request with
@@ -52,3 +54,5 @@ public:
 };
 
 } // namespace vst2
+
+} // namespace morvanta

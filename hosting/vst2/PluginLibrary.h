@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace morvanta {
+
 namespace vst2 {
 
 // Takes the host's callback and returns a new effect's record, or null.
@@ -43,3 +45,5 @@ private:
 };
 
 } // namespace vst2
+
+} // namespace morvanta

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace morvanta {
+
 namespace vst2 {
 
 struct TimeSignature {
@@ -34,3 +36,5 @@ private:
 };
 
 } // namespace vst2
+
+} // namespace morvanta

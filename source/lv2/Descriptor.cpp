@@ -4,6 +4,8 @@
 
 #include <lv2/core/lv2.h>
 
+using namespace morvanta;
+
 namespace {
 
 Lv2Plugin* plugin(LV2_Handle instance) { return static_cast<Lv2Plugin*>(instance); }

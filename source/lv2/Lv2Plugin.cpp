@@ -2,6 +2,8 @@
 
 #include <new>
 
+namespace morvanta {
+
 Lv2Plugin* Lv2Plugin::create(double sampleRate) noexcept
 {
     if (!StereoEngine::takesSampleRate(sampleRate))
@@ -33,3 +35,5 @@ void Lv2Plugin::run(std::uint32_t count) noexcept
             core.setPortValue(i, *controls[i]);
     core.process(channels, count, nullptr);
 }
+
+} // namespace morvanta

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace morvanta {
+
 class Lv2Plugin {
 public:
     // Null when sampleRate, as a float, is not positive and finite, or when
@@ -33,3 +35,5 @@ private:
     AudioChannels channels;
     PluginCore core;
 };
+
+} // namespace morvanta

@@ -8,6 +8,8 @@
 #include <limits>
 #include <string>
 
+namespace morvanta {
+
 namespace {
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
@@ -104,3 +106,5 @@ std::string portUnit(int index)
 }
 
 bool isLogarithmic(int index) { return portKind(index) == PortKind::factor; }
+
+} // namespace morvanta

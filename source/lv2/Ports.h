@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+namespace morvanta {
+
 inline constexpr const char* kPluginUri = kLv2Uri;
 inline constexpr const char* kPluginName = kProductName;
 inline constexpr const char* kPluginMaker = kVendorName;
@@ -21,3 +23,5 @@ enum PortIndex : std::uint32_t {
     kOutputRight,
     kNumPorts
 };
+
+} // namespace morvanta

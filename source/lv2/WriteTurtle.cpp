@@ -26,6 +26,8 @@
 #include <stdexcept>
 #include <string>
 
+using namespace morvanta;
+
 #ifndef MORVANTA_LV2_MINOR_VERSION
 #error "MORVANTA_LV2_MINOR_VERSION and MORVANTA_LV2_MICRO_VERSION come from the build"
 #endif

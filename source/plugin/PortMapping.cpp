@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace morvanta {
+
 double unroundedRaw(int index, float value) noexcept { return unroundedRawOf(index, value); }
 
 float rawFromPortValue(int index, float value) noexcept
@@ -15,3 +17,5 @@ float rawFromPortValue(int index, float value) noexcept
         return kParameters[index].defaultValue;
     return rawOfQuantity(index, value);
 }
+
+} // namespace morvanta

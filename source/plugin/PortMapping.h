@@ -16,6 +16,8 @@
 
 #include "dsp/Parameters.h"
 
+namespace morvanta {
+
 // decibels: the working quantity in dB; factor: the working quantity itself
 // (a rate in Hz or a plain factor); toggle: 0 or 1.
 enum class PortKind { decibels, factor, toggle };
@@ -38,3 +40,5 @@ constexpr PortKind portKind(int index)
 double unroundedRaw(int index, float value) noexcept;
 
 float rawFromPortValue(int index, float value) noexcept;
+
+} // namespace morvanta

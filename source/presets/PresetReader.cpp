@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace morvanta {
+
 namespace {
 
 constexpr std::int32_t kChunkMagic = fourCharCode('C', 'c', 'n', 'K');
@@ -194,3 +196,5 @@ Preset parsePreset(const std::uint8_t* data, std::size_t size)
                     std::to_string(programs));
     return preset;
 }
+
+} // namespace morvanta

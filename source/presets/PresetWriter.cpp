@@ -4,6 +4,8 @@
 
 #include <bit>
 
+namespace morvanta {
+
 namespace {
 
 void append(std::vector<std::uint8_t>& out, std::uint32_t value)
@@ -42,3 +44,5 @@ std::vector<std::uint8_t> programFile(const PresetProgram& program, std::int32_t
         out[4 + i] = static_cast<std::uint8_t>(byteSize >> (24 - 8 * i));
     return out;
 }
+
+} // namespace morvanta

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace morvanta {
+
 namespace {
 
 bool isParameter(VstInt32 index) { return index >= 0 && index < kNumParameters; }
@@ -141,3 +143,5 @@ void Vst2Plugin::render(bool replacing, float** inputs, float** outputs, VstInt3
         return;
     core.process(replacing, inputs, outputs, sampleFrames > 0 ? static_cast<std::uint32_t>(sampleFrames) : 0);
 }
+
+} // namespace morvanta

@@ -6,6 +6,8 @@
 #include "vst2/AudioEffectX.h"
 #include "plugin/PluginCore.h"
 
+namespace morvanta {
+
 class Vst2Plugin : public AudioEffectX {
 public:
     static constexpr VstInt32 kNumPrograms = 1;
@@ -37,3 +39,5 @@ private:
 
     PluginCore core;
 };
+
+} // namespace morvanta
