@@ -66,6 +66,6 @@ BENCHMARK(OversampledPath)->Arg(64)->Arg(512)->Arg(4096);
 BENCHMARK(DirectPathSilenceAfterLoud)->Arg(512);
 BENCHMARK(OversampledPathSilenceAfterLoud)->Arg(512);
 
-BENCHMARK_MAIN();
-
 } // namespace morvanta
+
+BENCHMARK_MAIN();
