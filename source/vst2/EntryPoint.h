@@ -18,7 +18,7 @@
 #else
 #define VST_EXPORT __attribute__((visibility("default")))
 // C++ cannot name a function "main" with this signature; bind the symbol.
-#define VST_EXPORT_AS_MAIN(function)                                                            \
+#define VST_EXPORT_AS_MAIN(function)                                                                       \
     extern "C" VST_EXPORT morvanta::AEffect* vst2LegacyMain(morvanta::audioMasterCallback) __asm__("main") \
         __attribute__((alias(#function)));
 #endif
