@@ -1,5 +1,7 @@
 #include "BenchOptions.h"
 
+namespace morvanta {
+
 const char* const kUsage =
     "usage: morvanta-bench-host [--quick] [--against OLD] [--peer PEER]... NEW\n"
     "  NEW             the VST 2.x effect library to measure\n"
@@ -41,3 +43,5 @@ bool parseOptions(int argc, char** argv, BenchOptions& options, std::string& err
     }
     return true;
 }
+
+} // namespace morvanta

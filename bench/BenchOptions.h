@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace morvanta {
+
 struct BenchOptions {
     std::string library;
     std::string against;
@@ -23,3 +25,5 @@ struct BenchOptions {
 bool parseOptions(int argc, char** argv, BenchOptions& options, std::string& error);
 
 extern const char* const kUsage;
+
+} // namespace morvanta

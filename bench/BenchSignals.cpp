@@ -2,6 +2,8 @@
 
 #include "SynthesisedSignals.h"
 
+namespace morvanta {
+
 namespace {
 
 // A 64-bit linear congruential generator: the same noise from any standard
@@ -60,3 +62,5 @@ Material silenceMaterial()
     material.right.assign(Material::kGranule, 0.0f);
     return material;
 }
+
+} // namespace morvanta

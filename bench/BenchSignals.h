@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace morvanta {
+
 // Two channels of equal length, a whole number of kGranule frames, so that
 // every block length the bench uses divides it and a cursor wraps on a block
 // boundary.
@@ -49,3 +51,5 @@ private:
     const Material* material;
     std::size_t position = 0;
 };
+
+} // namespace morvanta

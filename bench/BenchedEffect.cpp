@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <stdexcept>
 
+namespace morvanta {
+
 namespace {
 
 std::string fourCharacters(VstInt32 id)
@@ -89,3 +91,5 @@ void BenchedEffect::run(ChannelBuffers& buffers, Feed& feed, long frames, int bl
         }
     }
 }
+
+} // namespace morvanta

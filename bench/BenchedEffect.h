@@ -13,6 +13,8 @@
 
 #include <string>
 
+namespace morvanta {
+
 // The two processing paths of Morvanta: parameter 5 below or above one half.
 enum class Path { direct, oversampled };
 
@@ -66,3 +68,5 @@ private:
     bool started = false;
     int rampStep = 0;
 };
+
+} // namespace morvanta

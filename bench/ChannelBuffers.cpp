@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace morvanta {
+
 namespace {
 
 constexpr std::size_t kLine = 64;
@@ -68,3 +70,5 @@ OutputKind ChannelBuffers::outputKind(int frames) const
         return OutputKind::zero;
     return largest < FLT_MIN ? OutputKind::subnormal : OutputKind::normal;
 }
+
+} // namespace morvanta

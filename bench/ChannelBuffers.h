@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace morvanta {
+
 // What the largest magnitude among a block's output samples was.
 enum class OutputKind { normal, subnormal, zero };
 
@@ -42,3 +44,5 @@ private:
     std::vector<float*> offsetInputs;
     std::vector<float*> offsetOutputs;
 };
+
+} // namespace morvanta

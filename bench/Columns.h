@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace morvanta {
+
 struct Column {
     std::string label;
     std::unique_ptr<vst2::PluginLibrary> library;
@@ -22,3 +24,5 @@ struct Columns {
     std::size_t size() const { return columns.size(); }
     const Column& operator[](std::size_t i) const { return columns[i]; }
 };
+
+} // namespace morvanta

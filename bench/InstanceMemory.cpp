@@ -13,6 +13,8 @@
 #include <unistd.h>
 #endif
 
+namespace morvanta {
+
 namespace {
 
 // A whole oversampling chunk and more, so that the work buffers are touched.
@@ -95,3 +97,5 @@ MemoryResult measureInstanceMemory(const vst2::PluginLibrary& library)
     }
     return result;
 }
+
+} // namespace morvanta

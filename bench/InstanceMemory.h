@@ -15,6 +15,8 @@
 
 #include "vst2/PluginLibrary.h"
 
+namespace morvanta {
+
 struct MemoryResult {
     bool heapCounted = false;
     long heapBlocks = 0;
@@ -28,3 +30,5 @@ struct MemoryResult {
 inline constexpr int kInstances = 64;
 
 MemoryResult measureInstanceMemory(const vst2::PluginLibrary& library);
+
+} // namespace morvanta

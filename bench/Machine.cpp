@@ -21,6 +21,8 @@
 #include <thread>
 #endif
 
+namespace morvanta {
+
 namespace machine {
 
 #if defined(__aarch64__)
@@ -216,3 +218,5 @@ std::string loadAverage()
 #endif
 
 } // namespace machine
+
+} // namespace morvanta

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace morvanta {
+
 namespace machine {
 
 // The processor's brand string with family and model, from CPUID (on ARM,
@@ -42,3 +44,5 @@ inline double secondsSince(Clock::time_point start)
 }
 
 } // namespace machine
+
+} // namespace morvanta

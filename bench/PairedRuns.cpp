@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <vector>
 
+namespace morvanta {
+
 namespace {
 
 double timed(const Runner& run, long frames)
@@ -48,3 +50,5 @@ void printPairRow(const char* path, const char* what, const char* firstName, con
                 t.first.median, 100.0 * t.first.relativeSpread(), secondName, t.second.median,
                 100.0 * t.second.relativeSpread(), t.ratio.median, 100.0 * t.ratio.relativeSpread());
 }
+
+} // namespace morvanta

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace morvanta {
+
 struct PairedTiming {
     Summary first;  // ns per frame
     Summary second; // ns per frame
@@ -23,3 +25,5 @@ PairedTiming measurePair(const Runner& first, const Runner& second, int block, i
 // A table row: path, what is compared, and both sides with the ratio.
 void printPairRow(const char* path, const char* what, const char* firstName, const char* secondName,
                   const PairedTiming& t);
+
+} // namespace morvanta

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <vector>
 
+namespace morvanta {
+
 namespace {
 
 std::vector<float> music(std::size_t n, float detune)
@@ -63,5 +65,7 @@ BENCHMARK(DirectPath)->Arg(64)->Arg(512)->Arg(4096);
 BENCHMARK(OversampledPath)->Arg(64)->Arg(512)->Arg(4096);
 BENCHMARK(DirectPathSilenceAfterLoud)->Arg(512);
 BENCHMARK(OversampledPathSilenceAfterLoud)->Arg(512);
+
+} // namespace morvanta
 
 BENCHMARK_MAIN();

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdarg>
 
+namespace morvanta {
+
 namespace {
 
 constexpr double kNanosecondsPerFrameAtRate = 1e9 / 44100.0;
@@ -318,3 +320,5 @@ void Report::footer(const std::string& load, double seconds)
     line("");
     line(format("Took %.0f s%s%s.", seconds, load.empty() ? "" : "; load average at the end ", load.c_str()));
 }
+
+} // namespace morvanta

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace morvanta {
+
 class Report {
 public:
     Report(std::FILE* out, const Columns& columns) : out(out), columns(columns) {}
@@ -41,3 +43,5 @@ private:
 
 const char* pathName(Path path);
 const char* signalName(Signal signal);
+
+} // namespace morvanta

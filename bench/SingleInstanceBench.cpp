@@ -2,6 +2,8 @@
 
 #include <memory>
 
+namespace morvanta {
+
 Summary pairedRatio(const std::vector<double>& a, const std::vector<double>& b)
 {
     std::vector<double> ratios;
@@ -62,3 +64,5 @@ RowResult measureRow(const Columns& columns, Path path, Signal signal, int block
         row.ratio = pairedRatio(times[0], times[1]);
     return row;
 }
+
+} // namespace morvanta

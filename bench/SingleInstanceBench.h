@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+namespace morvanta {
+
 struct RowResult {
     Path path = Path::direct;
     Signal signal = Signal::noise;
@@ -40,3 +42,5 @@ RowResult measureRow(const Columns& columns, Path path, Signal signal, int block
 // The per-run ratios of column a's times over column b's, the runs taken in
 // pairs as they alternated.
 Summary pairedRatio(const std::vector<double>& a, const std::vector<double>& b);
+
+} // namespace morvanta

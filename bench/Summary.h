@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace morvanta {
+
 struct Summary {
     double median = 0.0;
     double lowerQuartile = 0.0;
@@ -28,3 +30,5 @@ inline Summary summarize(std::vector<double> values)
     };
     return {quantile(0.5), quantile(0.25), quantile(0.75)};
 }
+
+} // namespace morvanta

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <thread>
 
+namespace morvanta {
+
 namespace {
 
 // One library's instances and their threads, kept for all the runs so that
@@ -137,3 +139,5 @@ ScalingResult measureScaling(const Columns& columns, Path path, int threads, con
         result.ratio = pairedRatio(times[0], times[1]);
     return result;
 }
+
+} // namespace morvanta

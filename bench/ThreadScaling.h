@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+namespace morvanta {
+
 struct ScalingResult {
     Path path = Path::direct;
     int threads = 0;
@@ -30,3 +32,5 @@ std::vector<int> threadCounts(int cpus);
 // Measures one path at one thread count, noise in blocks of kScalingBlock.
 ScalingResult measureScaling(const Columns& columns, Path path, int threads, const std::vector<int>& cpus,
                              const BenchMaterial& material, const Settings& settings);
+
+} // namespace morvanta

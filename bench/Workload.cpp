@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace morvanta {
+
 std::unique_ptr<Workload> Workload::create(const vst2::PluginLibrary& library, Path path, Signal signal,
                                            int block, const BenchMaterial& material, const Settings& settings,
                                            int changeEvery)
@@ -87,3 +89,5 @@ double Workload::timedRun(long frames)
     instance.run(channels, feed, wholeBlocks(frames), block, changeEvery);
     return machine::secondsSince(start);
 }
+
+} // namespace morvanta

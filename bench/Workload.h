@@ -15,6 +15,8 @@
 
 #include <memory>
 
+namespace morvanta {
+
 enum class Signal { noise, music, silenceAfterLoud, longSilence };
 
 struct BenchMaterial {
@@ -86,3 +88,5 @@ private:
     long settleFrames = 0;
     double settle = -1.0;
 };
+
+} // namespace morvanta

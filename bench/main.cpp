@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+using namespace morvanta;
+
 namespace {
 
 Column column(const std::string& label, const std::string& path)

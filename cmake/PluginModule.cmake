@@ -7,7 +7,7 @@
 #       LIBRARIES TARGET...
 #       [SUFFIX .clap]             the file's ending, if not the platform's own
 #       [OUTPUT_DIRECTORY DIR]     where the build tree puts the file
-#       [WINDOWS_DLLMAIN])         link source/host/DllMain.cpp on Windows
+#       [WINDOWS_DLLMAIN])         link source/platform/DllMain.cpp on Windows
 #
 # The file is Morvanta plus the suffix, with no lib prefix. Its code is built
 # with hidden visibility and the module sanitizer options, and it exports
@@ -42,7 +42,7 @@ function(morvanta_add_plugin_module target)
       message(FATAL_ERROR "${target}: no module-definition file ${exports}.def")
     endif()
     if(module_WINDOWS_DLLMAIN)
-      target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/source/host/DllMain.cpp")
+      target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/source/platform/DllMain.cpp")
     endif()
     target_sources(${target} PRIVATE "${exports}.def")
     target_link_options(${target} PRIVATE -static)

@@ -7,6 +7,8 @@
 #include <dlfcn.h>
 #endif
 
+namespace morvanta {
+
 #if defined(_WIN32)
 
 DynamicLibrary::DynamicLibrary(const std::string& path) : libraryPath(path)
@@ -48,3 +50,5 @@ DynamicLibrary::~DynamicLibrary()
 void* DynamicLibrary::symbol(const char* name) const { return handle ? dlsym(handle, name) : nullptr; }
 
 #endif
+
+} // namespace morvanta

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace morvanta {
+
 class DynamicLibrary {
 public:
     // Never throws: loaded() says whether the library is there, error() why
@@ -33,3 +35,5 @@ private:
     std::string loadError;
     void* handle = nullptr;
 };
+
+} // namespace morvanta

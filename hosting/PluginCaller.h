@@ -6,6 +6,8 @@
 #include <type_traits>
 #include <utility>
 
+namespace morvanta {
+
 class PluginCaller {
 public:
     virtual ~PluginCaller() = default;
@@ -49,3 +51,5 @@ private:
         return std::move(made.result);
     }
 };
+
+} // namespace morvanta

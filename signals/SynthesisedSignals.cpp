@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace morvanta {
+
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
@@ -121,3 +123,5 @@ StereoSignal sine(int rate, double frequency, double amplitude, double seconds)
     }
     return signal;
 }
+
+} // namespace morvanta

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace morvanta {
+
 // Interleaved stereo frames.
 struct StereoSignal {
     int sampleRate = 44100;
@@ -17,3 +19,5 @@ StereoSignal demoMusic(int sampleRate);
 
 // A sine of the given frequency and amplitude on both channels.
 StereoSignal sine(int sampleRate, double frequency, double amplitude, double seconds);
+
+} // namespace morvanta

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+namespace morvanta {
+
 ClapBenchedPlugin::ClapBenchedPlugin(const ClapLibrary& library, bool oversampled, float sampleRate, int block,
                                      int eventEvery)
     : host("morvanta-clap-bench"), instance(library, host), block(block)
@@ -36,3 +38,5 @@ void ClapBenchedPlugin::run(ChannelBuffers& buffers, Feed& feed, long frames)
         nextBlock = (nextBlock + 1) % blockEvents.size();
     }
 }
+
+} // namespace morvanta

@@ -13,6 +13,8 @@
 
 #include <vector>
 
+namespace morvanta {
+
 class ClapBenchedPlugin {
 public:
     // Throws std::runtime_error when the instance cannot be made or started.
@@ -37,3 +39,5 @@ private:
     std::vector<InputEventList> blockEvents;
     std::size_t nextBlock = 0;
 };
+
+} // namespace morvanta

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+using namespace morvanta;
+
 namespace {
 
 constexpr float kSampleRate = 44100.0f;

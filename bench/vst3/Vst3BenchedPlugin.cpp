@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace morvanta {
+
 namespace {
 
 vst3::Uid firstClass(const Vst3Module& module)
@@ -66,3 +68,5 @@ void Vst3BenchedPlugin::run(ChannelBuffers& buffers, Feed& feed, long frames)
             nextBlock = (nextBlock + 1) % blockChanges.size();
     }
 }
+
+} // namespace morvanta

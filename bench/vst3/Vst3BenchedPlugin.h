@@ -17,6 +17,8 @@
 
 #include <deque>
 
+namespace morvanta {
+
 class Vst3BenchedPlugin {
 public:
     // Throws std::runtime_error when the instance cannot be made or started.
@@ -44,3 +46,5 @@ private:
     std::deque<ParameterChanges> blockChanges;
     std::size_t nextBlock = 0;
 };
+
+} // namespace morvanta

@@ -1,5 +1,7 @@
 #include "ClapEvents.h"
 
+namespace morvanta {
+
 InputEventList::InputEventList() : record{this, sizeOf, get} {}
 
 InputEventList::InputEventList(const InputEventList& other)
@@ -37,3 +39,5 @@ bool CLAP_CALL OutputEventList::push(const clap::OutputEvents* list, const clap:
     ++self->count;
     return self->accepts;
 }
+
+} // namespace morvanta

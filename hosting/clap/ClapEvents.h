@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+namespace morvanta {
+
 // A parameter value event, addressed to every note, port, channel and key
 // unless told otherwise.
 inline clap::EventParamValue parameterEvent(std::uint32_t time, std::uint32_t id, double value,
@@ -70,3 +72,5 @@ private:
     bool accepts;
     int count = 0;
 };
+
+} // namespace morvanta

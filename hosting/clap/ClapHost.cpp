@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace morvanta {
+
 ClapHost::ClapHost(const char* name, Offers offers, clap::Version version)
     : host{version,        this,    name, "Ebbelund", "", "1.0", offers == Offers::noGetExtension ? nullptr : extension,
            request,        request, request},
@@ -39,3 +41,5 @@ void CLAP_CALL ClapHost::rescan(const clap::Host* host, std::uint32_t flags) { o
 void CLAP_CALL ClapHost::clear(const clap::Host* host, std::uint32_t, std::uint32_t) { ++of(host).requestCount; }
 
 void CLAP_CALL ClapHost::requestFlush(const clap::Host* host) { ++of(host).requestCount; }
+
+} // namespace morvanta

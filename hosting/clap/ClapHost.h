@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace morvanta {
+
 class ClapHost {
 public:
     // What get_extension answers.
@@ -48,3 +50,5 @@ private:
     std::vector<std::string> queriedIds;
     int requestCount = 0;
 };
+
+} // namespace morvanta

@@ -1,5 +1,7 @@
 #include "ClapInstance.h"
 
+namespace morvanta {
+
 ClapInstance::ClapInstance(const ClapLibrary& library, ClapHost& host, const char* id) : library(library)
 {
     const clap::PluginFactory* factory = library.pluginFactory();
@@ -190,3 +192,5 @@ bool ClapInstance::load(const clap::InputStream* stream)
     const auto* state = extension<clap::PluginState>(clap::kStateId);
     return state && call([&] { return state->load(plugin, stream); });
 }
+
+} // namespace morvanta

@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+namespace morvanta {
+
 class ClapInstance {
 public:
     // create_plugin with id, by default that of the factory's descriptor 0.
@@ -74,3 +76,5 @@ private:
     bool active = false;
     bool processing = false;
 };
+
+} // namespace morvanta

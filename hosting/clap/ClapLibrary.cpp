@@ -1,5 +1,7 @@
 #include "ClapLibrary.h"
 
+namespace morvanta {
+
 ClapLibrary::ClapLibrary(const std::string& path, PluginCaller& caller)
     : filePath(path), library(path),
       entryRecord(static_cast<const clap::PluginEntry*>(library.symbol("clap_entry"))), calls(caller)
@@ -39,3 +41,5 @@ const void* ClapLibrary::factory(const char* id) const
         return nullptr;
     return calls([&] { return entryRecord->get_factory(id); });
 }
+
+} // namespace morvanta

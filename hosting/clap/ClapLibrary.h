@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace morvanta {
+
 class ClapLibrary {
 public:
     // Loads the file and finds clap_entry; calls nothing yet.
@@ -42,3 +44,5 @@ private:
     PluginCaller& calls;
     int initialised = 0;
 };
+
+} // namespace morvanta

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace morvanta {
+
 ByteSink::ByteSink(std::size_t perCall, std::size_t failAfter)
     : record{this, write}, perCall(perCall), failAfter(failAfter)
 {
@@ -40,3 +42,5 @@ std::int64_t CLAP_CALL ByteSource::read(const clap::InputStream* stream, void* b
     self->at += n;
     return static_cast<std::int64_t>(n);
 }
+
+} // namespace morvanta

@@ -10,6 +10,8 @@
 #include <limits>
 #include <vector>
 
+namespace morvanta {
+
 inline constexpr std::size_t kAnyAmount = std::numeric_limits<std::size_t>::max();
 
 // Collects what the plug-in writes.
@@ -58,3 +60,5 @@ private:
     std::size_t failAt;
     std::size_t at = 0;
 };
+
+} // namespace morvanta

@@ -1,5 +1,7 @@
 #include "vst2/Host.h"
 
+namespace morvanta {
+
 namespace vst2 {
 
 namespace {
@@ -30,3 +32,5 @@ Host::Creation::Creation(Host& host) : previous(creating) { creating = &host; }
 Host::Creation::~Creation() { creating = previous; }
 
 } // namespace vst2
+
+} // namespace morvanta

@@ -8,7 +8,9 @@
 // for it then (HostedEffect does both).
 #pragma once
 
-#include "host/AEffect.h"
+#include "vst2/AEffect.h"
+
+namespace morvanta {
 
 namespace vst2 {
 
@@ -52,3 +54,5 @@ public:
 };
 
 } // namespace vst2
+
+} // namespace morvanta

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+namespace morvanta {
+
 namespace vst2 {
 
 namespace {
@@ -100,3 +102,5 @@ void HostedEffect::processStereo(bool replacing, const float* left, const float*
 }
 
 } // namespace vst2
+
+} // namespace morvanta

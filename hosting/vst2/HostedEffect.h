@@ -10,6 +10,8 @@
 
 #include <string>
 
+namespace morvanta {
+
 namespace vst2 {
 
 class HostedEffect {
@@ -94,3 +96,5 @@ private:
 };
 
 } // namespace vst2
+
+} // namespace morvanta

@@ -1,5 +1,7 @@
 #include "vst2/PluginLibrary.h"
 
+namespace morvanta {
+
 namespace vst2 {
 
 PluginLibrary::PluginLibrary(const std::string& path) : library(path)
@@ -18,3 +20,5 @@ EntryPoint PluginLibrary::exported(const char* name) const
 }
 
 } // namespace vst2
+
+} // namespace morvanta

@@ -5,10 +5,12 @@
 
 #include "DynamicLibrary.h"
 
-#include "host/AEffect.h"
+#include "vst2/AEffect.h"
 
 #include <stdexcept>
 #include <string>
+
+namespace morvanta {
 
 namespace vst2 {
 
@@ -43,3 +45,5 @@ private:
 };
 
 } // namespace vst2
+
+} // namespace morvanta

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace morvanta {
+
 namespace vst2 {
 
 namespace {
@@ -33,3 +35,5 @@ VstTimeInfo Transport::playing(std::int64_t position, double sampleRate) const
 }
 
 } // namespace vst2
+
+} // namespace morvanta

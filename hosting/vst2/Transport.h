@@ -3,9 +3,11 @@
 // record for any sample position on it.
 #pragma once
 
-#include "host/AEffect.h"
+#include "vst2/AEffect.h"
 
 #include <cstdint>
+
+namespace morvanta {
 
 namespace vst2 {
 
@@ -34,3 +36,5 @@ private:
 };
 
 } // namespace vst2
+
+} // namespace morvanta

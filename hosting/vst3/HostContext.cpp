@@ -1,5 +1,7 @@
 #include "HostContext.h"
 
+namespace morvanta {
+
 HostApplication::HostApplication() : HostObject(vst3::kIHostApplicationIid) {}
 
 vst3::tresult HostApplication::getName(vst3::TChar* name)
@@ -22,3 +24,5 @@ vst3::tresult HostApplication::createInstance(vst3::TUID, vst3::TUID, void** obj
 ComponentHandler::ComponentHandler() : HostObject(vst3::kIComponentHandlerIid) {}
 
 EventList::EventList() : HostObject(vst3::kIEventListIid) {}
+
+} // namespace morvanta

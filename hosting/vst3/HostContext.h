@@ -6,6 +6,8 @@
 
 #include "HostObject.h"
 
+namespace morvanta {
+
 class HostApplication final : public HostObject<vst3::IHostApplication> {
 public:
     HostApplication();
@@ -39,3 +41,5 @@ public:
     vst3::tresult VST3_METHOD getEvent(vst3::int32, vst3::Event*) override { return vst3::kResultFalse; }
     vst3::tresult VST3_METHOD addEvent(vst3::Event*) override { return vst3::kResultFalse; }
 };
+
+} // namespace morvanta

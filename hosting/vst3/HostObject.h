@@ -8,6 +8,8 @@
 
 #include <atomic>
 
+namespace morvanta {
+
 template <typename Interface>
 class HostObject : public Interface {
 public:
@@ -35,3 +37,5 @@ private:
     vst3::Uid iid;
     std::atomic<vst3::uint32> count{1};
 };
+
+} // namespace morvanta

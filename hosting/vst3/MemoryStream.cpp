@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace morvanta {
+
 MemoryStream::MemoryStream(std::vector<std::uint8_t> bytes) : HostObject(vst3::kIBStreamIid), data(std::move(bytes)) {}
 
 vst3::tresult MemoryStream::read(void* buffer, vst3::int32 numBytes, vst3::int32* numBytesRead)
@@ -74,3 +76,5 @@ vst3::tresult MemoryStream::tell(vst3::int64* pos)
     *pos = cursor;
     return vst3::kResultOk;
 }
+
+} // namespace morvanta

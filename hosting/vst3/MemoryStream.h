@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace morvanta {
+
 class MemoryStream final : public HostObject<vst3::IBStream> {
 public:
     explicit MemoryStream(std::vector<std::uint8_t> bytes = {});
@@ -35,3 +37,5 @@ private:
     vst3::int32 readLimit = 0;
     vst3::int64 failLimit = -1;
 };
+
+} // namespace morvanta

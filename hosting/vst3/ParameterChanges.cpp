@@ -1,5 +1,7 @@
 #include "ParameterChanges.h"
 
+namespace morvanta {
+
 ParamValueQueue::ParamValueQueue(vst3::ParamID id) : HostObject(vst3::kIParamValueQueueIid), id(id) {}
 
 vst3::tresult ParamValueQueue::getPoint(vst3::int32 index, vst3::int32* sampleOffset, vst3::ParamValue* value)
@@ -57,3 +59,5 @@ vst3::IParamValueQueue* ParameterChanges::addParameterData(const vst3::ParamID* 
         *index = getParameterCount() - 1;
     return &queues.back();
 }
+
+} // namespace morvanta

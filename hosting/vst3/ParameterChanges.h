@@ -9,6 +9,8 @@
 #include <deque>
 #include <vector>
 
+namespace morvanta {
+
 class ParamValueQueue final : public HostObject<vst3::IParamValueQueue> {
 public:
     explicit ParamValueQueue(vst3::ParamID id);
@@ -50,3 +52,5 @@ public:
 private:
     std::deque<ParamValueQueue> queues; // stable addresses
 };
+
+} // namespace morvanta

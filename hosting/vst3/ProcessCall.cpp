@@ -1,5 +1,7 @@
 #include "ProcessCall.h"
 
+namespace morvanta {
+
 ProcessCall::ProcessCall()
 {
     context.sampleRate = 44100.0;
@@ -71,3 +73,5 @@ void ProcessCall::advance()
     context.projectTimeSamples += data.numSamples;
     context.continousTimeSamples += data.numSamples;
 }
+
+} // namespace morvanta

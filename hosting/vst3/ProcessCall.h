@@ -7,6 +7,8 @@
 #include "HostContext.h"
 #include "ParameterChanges.h"
 
+namespace morvanta {
+
 class ProcessCall {
 public:
     ProcessCall();
@@ -39,3 +41,5 @@ public:
     EventList outputEvents;
     ParameterChanges outputChanges;
 };
+
+} // namespace morvanta

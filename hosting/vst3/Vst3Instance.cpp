@@ -1,5 +1,7 @@
 #include "Vst3Instance.h"
 
+namespace morvanta {
+
 namespace {
 
 template <typename Interface>
@@ -34,3 +36,5 @@ Vst3Instance::~Vst3Instance()
     if (component)
         component->release();
 }
+
+} // namespace morvanta

@@ -5,6 +5,8 @@
 
 #include "Vst3Module.h"
 
+namespace morvanta {
+
 class Vst3Instance {
 public:
     // Makes the class through the factory; created() says whether it and all
@@ -22,3 +24,5 @@ public:
     vst3::IAudioProcessor* processor = nullptr;
     vst3::IEditController* controller = nullptr;
 };
+
+} // namespace morvanta

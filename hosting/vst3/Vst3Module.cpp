@@ -4,6 +4,8 @@
 #include <dlfcn.h>
 #endif
 
+namespace morvanta {
+
 namespace {
 
 #if defined(_WIN32)
@@ -117,3 +119,5 @@ Vst3Module::~Vst3Module()
         dlclose(entryHandle);
 #endif
 }
+
+} // namespace morvanta

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+namespace morvanta {
+
 class Vst3Module {
 public:
     // The bundle's binary for the platform this host runs on:
@@ -42,3 +44,5 @@ private:
     vst3::IPluginFactory2* pluginFactory2 = nullptr;
     std::string failure;
 };
+
+} // namespace morvanta

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace morvanta {
+
 namespace {
 
 constexpr float kTenPi = 31.415926f;
@@ -81,11 +83,11 @@ void ChannelProcessor::processOversampled(bool replacing, const float* input, fl
         const float* const inputs[1] = {chunk};
         float* const outputs[1] = {output};
         if (replacing)
-            runOversampledLanes<ScalarLane, Store::replace>(channels, inputs, outputs, n, record, sampleRate,
-                                                            chunkDone);
+            kernel::runOversampledLanes<kernel::ScalarLane, Store::replace>(channels, inputs, outputs, n, record,
+                                                                            sampleRate, chunkDone);
         else
-            runOversampledLanes<ScalarLane, Store::add>(channels, inputs, outputs, n, record, sampleRate,
-                                                        chunkDone);
+            kernel::runOversampledLanes<kernel::ScalarLane, Store::add>(channels, inputs, outputs, n, record,
+                                                                        sampleRate, chunkDone);
         chunkDone = 0;
         input += n;
         output += n;
@@ -103,10 +105,11 @@ void ChannelProcessor::runCore(const float* input, float* output, int count, con
     // The pipelined loop reads a few samples ahead of what it writes; an
     // output that overwrites input still to be read takes the plain loop.
     if (overwritesLaterInput(input, output, count))
-        runCoreLanes<ScalarLane, store, CoreLoop::sampleBySample>(channels, inputs, outputs, count, record, rate,
-                                                                  continues);
+        kernel::runCoreLanes<kernel::ScalarLane, store, kernel::CoreLoop::sampleBySample>(channels, inputs, outputs,
+                                                                                          count, record, rate,
+                                                                                          continues);
     else
-        runCoreLanes<ScalarLane, store>(channels, inputs, outputs, count, record, rate, continues);
+        kernel::runCoreLanes<kernel::ScalarLane, store>(channels, inputs, outputs, count, record, rate, continues);
 }
 
 template void ChannelProcessor::runCore<ChannelProcessor::Store::replace>(const float*, float*, int,
@@ -127,3 +130,5 @@ void ChannelProcessor::reset() noexcept
     upsampler.clearIfNotFinite();
     decimator.clearIfNotFinite();
 }
+
+} // namespace morvanta

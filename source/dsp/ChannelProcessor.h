@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace morvanta {
+
 // On cache lines of its own, so that the processors of instances that run
 // on different threads never share one.
 class alignas(64) ChannelProcessor {
@@ -81,3 +83,5 @@ inline float wrapPhase(float phase)
 
 // sign(y) * (1 - 1 / (|y| + 1)), the difference rounded once.
 float saturate(float y);
+
+} // namespace morvanta

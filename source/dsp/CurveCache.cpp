@@ -5,6 +5,8 @@
 
 #include <limits>
 
+namespace morvanta {
+
 namespace {
 
 constexpr float kPhaseScale = 201.056f;
@@ -29,7 +31,7 @@ void CurveCache::update(const Key& key) noexcept
     for (int i = 0; i < kCurves; ++i) {
         if (filled && key.bits[i] == current.bits[i])
             continue;
-        const float value = ::mapped(i, std::bit_cast<float>(key.bits[i]));
+        const float value = morvanta::mapped(i, std::bit_cast<float>(key.bits[i]));
         if (i == kLfoRate)
             lfoRateHz = value;
         else
@@ -44,3 +46,5 @@ void CurveCache::update(const Key& key) noexcept
     current = key;
     filled = true;
 }
+
+} // namespace morvanta

@@ -11,6 +11,8 @@
 #include <bit>
 #include <cstdint>
 
+namespace morvanta {
+
 struct CoreSettings {
     float coefficient; // of every section of the envelope, smoother and DC tracker
     float drive;
@@ -55,3 +57,5 @@ private:
     float lfoRateHz = 0.0f;
     double phaseScale = 0.0; // radians of phase per hertz of LFO rate and update
 };
+
+} // namespace morvanta

@@ -5,6 +5,8 @@
 
 #include "Lowpass.h"
 
+namespace morvanta {
+
 struct Decimator {
     // Zeroes the state if any of it is not finite, and otherwise leaves it.
     void clearIfNotFinite() noexcept
@@ -15,3 +17,5 @@ struct Decimator {
 
     ThreePole filter{0.5f};
 };
+
+} // namespace morvanta

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string_view>
 
+namespace morvanta {
+
 namespace {
 
 constexpr std::size_t kTextLength = kDisplayTextSize - 1;
@@ -192,3 +194,5 @@ std::optional<float> rawFromText(int index, const char* text)
     const X87StatusGuard status;
     return rawShowing(index, *number);
 }
+
+} // namespace morvanta

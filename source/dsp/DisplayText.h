@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace morvanta {
+
 constexpr int kDisplayTextSize = 9; // 8 characters and the terminator
 
 // Decibels of value: the digits of the exact value, cut, never rounded;
@@ -31,3 +33,5 @@ void displayText(int index, float raw, char* text);
 // read back shows the same text again. Nothing when the text is none of
 // these.
 std::optional<float> rawFromText(int index, const char* text);
+
+} // namespace morvanta

@@ -19,6 +19,13 @@
 // calls; X87StatusGuard, around them, gives the caller's flags back.
 #pragma once
 
+#include <cstdint>
+#if !defined(__aarch64__)
+#include <xmmintrin.h>
+#endif
+
+namespace morvanta {
+
 #if defined(__aarch64__)
 // On 64-bit ARM the mode is the FPCR, and the IEEE default is every bit of
 // it clear: round to nearest (RMode, bits 22-23), no flush-to-zero (FZ, bit
@@ -30,8 +37,6 @@
 // mode is another, at the start and again at the end; the cumulative
 // exception flags are in the FPSR, which the scope leaves alone (they trap
 // nowhere later).
-#include <cstdint>
-
 class ScopedFloatingPointMode {
 public:
     static constexpr std::uint64_t kIeeeDefault = 0;
@@ -64,8 +69,6 @@ private:
     std::uint64_t saved;
 };
 #else
-#include <xmmintrin.h>
-
 class ScopedFloatingPointMode {
 public:
     static constexpr unsigned kIeeeDefault = 0x1F80;
@@ -152,3 +155,5 @@ public:
     X87StatusGuard(const X87StatusGuard&) = delete;
     X87StatusGuard& operator=(const X87StatusGuard&) = delete;
 };
+
+} // namespace morvanta

@@ -22,6 +22,8 @@
 #include <cstdint>
 #include <type_traits>
 
+namespace morvanta::kernel {
+
 template <class L>
 using Channels = ChannelProcessor* const (&)[L::kWidth];
 
@@ -529,3 +531,5 @@ void runOversampledLanes(Channels<L> channels, const float* const* inputs, float
     s.store(channels);
     o.store(channels);
 }
+
+} // namespace morvanta::kernel

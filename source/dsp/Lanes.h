@@ -30,6 +30,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace morvanta::kernel {
+
 struct ScalarLane {
     static constexpr int kWidth = 1;
     using Double = double;
@@ -161,3 +163,5 @@ inline PairLane::Float operator+(PairLane::Float a, PairLane::Float b) { return 
 inline PairLane::Float operator-(PairLane::Float a, PairLane::Float b) { return {_mm_sub_ps(a.v, b.v)}; }
 inline PairLane::Float operator*(PairLane::Float a, PairLane::Float b) { return {_mm_mul_ps(a.v, b.v)}; }
 #endif
+
+} // namespace morvanta::kernel

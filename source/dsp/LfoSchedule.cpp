@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace morvanta {
+
 void LfoSchedule::fill(float phase, float increment, float depth, float offset) noexcept
 {
     const X87StatusGuard status;
@@ -18,3 +20,5 @@ void LfoSchedule::fill(float phase, float increment, float depth, float offset) 
     next = 0;
     filled = kLength;
 }
+
+} // namespace morvanta

@@ -10,6 +10,8 @@
 #include <bit>
 #include <cstdint>
 
+namespace morvanta {
+
 class LfoSchedule {
 public:
     static constexpr int kLength = 32;
@@ -45,3 +47,5 @@ private:
     float phases[kLength];
     float weights[kLength];
 };
+
+} // namespace morvanta

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstddef>
 
+namespace morvanta {
+
 template <std::size_t Sections>
 struct Lowpass {
     explicit constexpr Lowpass(float c) : coefficient(c) {}
@@ -42,3 +44,5 @@ struct Lowpass {
 using OnePole = Lowpass<1>;
 using TwoPole = Lowpass<2>;
 using ThreePole = Lowpass<3>;
+
+} // namespace morvanta

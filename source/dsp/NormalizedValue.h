@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+namespace morvanta {
+
 inline constexpr float kToggleOff = 0.25f;
 inline constexpr float kToggleOn = 1.0f;
 
@@ -39,3 +41,5 @@ inline double normalizedFromRaw(int index, float raw)
         return kParameters[index].defaultValue;
     return static_cast<double>(rawInRange(raw));
 }
+
+} // namespace morvanta

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace morvanta {
+
 inline float exponentialCurve(float raw, float centre, double scale)
 {
     const double exponent = (static_cast<double>(raw) - static_cast<double>(centre)) * scale;
@@ -51,3 +53,5 @@ inline double lfoRateInverse(double log2Rate) { return exponentialCurveInverse(l
 inline double lfoDepthInverse(double log2Depth) { return exponentialCurveInverse(log2Depth, 0.9f, 10.0); }
 inline double lfoOffsetInverse(double log2Offset) { return exponentialCurveInverse(log2Offset, 0.9f, 10.0); }
 inline double outputGainInverse(double log2Gain) { return exponentialCurveInverse(log2Gain, 0.75f, 6.0); }
+
+} // namespace morvanta

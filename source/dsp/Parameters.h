@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+namespace morvanta {
+
 enum ParameterIndex : int {
     kDrive = 0,
     kLfoRate,
@@ -71,3 +73,5 @@ inline float rawOfQuantity(int index, double quantity)
 
 // Off exactly when the raw value is below one half; a NaN counts as on.
 inline bool oversamplingOn(float raw) { return !(raw < 0.5f); }
+
+} // namespace morvanta

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace morvanta {
+
 namespace {
 
 struct Span {
@@ -28,21 +30,25 @@ bool lanesAreIndependent(const float* const inputs[2], float* const outputs[2], 
 }
 
 template <class Lane>
-void processLanes(Channels<Lane> channels, bool replacing, const float* const* inputs, float* const* outputs,
-                  int count, const ProgramRecord& record, float sampleRate, std::int64_t callFrames) noexcept
+void processLanes(kernel::Channels<Lane> channels, bool replacing, const float* const* inputs,
+                  float* const* outputs, int count, const ProgramRecord& record, float sampleRate,
+                  std::int64_t callFrames) noexcept
 {
     using Store = ChannelProcessor::Store;
     if (oversamplingOn(record.value(kOversample))) {
         const int chunkDone = static_cast<int>(callFrames % ChannelProcessor::kMaxChunk);
         if (replacing)
-            runOversampledLanes<Lane, Store::replace>(channels, inputs, outputs, count, record, sampleRate,
-                                                      chunkDone);
+            kernel::runOversampledLanes<Lane, Store::replace>(channels, inputs, outputs, count, record, sampleRate,
+                                                              chunkDone);
         else
-            runOversampledLanes<Lane, Store::add>(channels, inputs, outputs, count, record, sampleRate, chunkDone);
+            kernel::runOversampledLanes<Lane, Store::add>(channels, inputs, outputs, count, record, sampleRate,
+                                                          chunkDone);
     } else if (replacing) {
-        runCoreLanes<Lane, Store::replace>(channels, inputs, outputs, count, record, sampleRate, callFrames > 0);
+        kernel::runCoreLanes<Lane, Store::replace>(channels, inputs, outputs, count, record, sampleRate,
+                                                   callFrames > 0);
     } else {
-        runCoreLanes<Lane, Store::add>(channels, inputs, outputs, count, record, sampleRate, callFrames > 0);
+        kernel::runCoreLanes<Lane, Store::add>(channels, inputs, outputs, count, record, sampleRate,
+                                               callFrames > 0);
     }
 }
 
@@ -56,7 +62,7 @@ void processStereo(ChannelProcessor& left, ChannelProcessor& right, bool replaci
     if (bothChannels && left.updateCountdown == right.updateCountdown && count > 0 &&
         lanesAreIndependent(inputs, outputs, count)) {
         ChannelProcessor* const channels[2] = {&left, &right};
-        processLanes<PairLane>(channels, replacing, inputs, outputs, count, record, sampleRate, callFrames);
+        processLanes<kernel::PairLane>(channels, replacing, inputs, outputs, count, record, sampleRate, callFrames);
         return;
     }
     ChannelProcessor* const processors[2] = {&left, &right};
@@ -66,3 +72,5 @@ void processStereo(ChannelProcessor& left, ChannelProcessor& right, bool replaci
                                               sampleRate, callFrames);
     }
 }
+
+} // namespace morvanta

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+namespace morvanta {
+
 // Processes count frames. inputs and outputs hold one pointer per channel; a
 // channel whose input or output pointer is null is left alone. Buffers may
 // alias in any way (in place, one buffer for both channels, one channel's
@@ -20,3 +22,5 @@
 void processStereo(ChannelProcessor& left, ChannelProcessor& right, bool replacing, const float* const inputs[2],
                    float* const outputs[2], int count, const ProgramRecord& record, float sampleRate,
                    std::int64_t callFrames = 0) noexcept;
+
+} // namespace morvanta

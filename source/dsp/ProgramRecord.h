@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cstddef>
 
+namespace morvanta {
+
 struct ProgramRecord {
     static constexpr std::size_t kNameSize = 24;
 
@@ -62,3 +64,5 @@ private:
 };
 
 static_assert(sizeof(ProgramRecord) == 48);
+
+} // namespace morvanta

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace morvanta {
+
 bool StereoEngine::setSampleRate(float newRate) noexcept
 {
     if (!takesSampleRate(newRate))
@@ -112,3 +114,5 @@ void StereoEngine::processConverted(const double* const inputs[2], double* const
                 outputs[c][start + i] = static_cast<double>(buffers[c][i]);
     }
 }
+
+} // namespace morvanta

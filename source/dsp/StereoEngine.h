@@ -17,6 +17,8 @@
 #include <limits>
 #include <span>
 
+namespace morvanta {
+
 // A parameter's new raw value from frame offset of a block on.
 struct ParameterChange {
     int offset;
@@ -109,3 +111,5 @@ private:
     static constexpr int kConversionChanges = 64;
     float conversion[2][kConversionFrames] = {};
 };
+
+} // namespace morvanta

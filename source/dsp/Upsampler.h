@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace morvanta {
+
 struct Upsampler {
     // Zeroes the state if any of it is not finite, and otherwise leaves it.
     void clearIfNotFinite() noexcept
@@ -20,3 +22,5 @@ struct Upsampler {
     float previous = 0.0f;
     TwoPole filter{0.4f};
 };
+
+} // namespace morvanta

@@ -1,16 +1,18 @@
 // The bundle binary's one export: the descriptor of the plug-in, whose
-// functions turn the host's calls into calls on a MorvantaPlugin.
-#include "MorvantaPlugin.h"
+// functions turn the host's calls into calls on a Lv2Plugin.
+#include "Lv2Plugin.h"
 
 #include <lv2/core/lv2.h>
 
+using namespace morvanta;
+
 namespace {
 
-MorvantaPlugin* plugin(LV2_Handle instance) { return static_cast<MorvantaPlugin*>(instance); }
+Lv2Plugin* plugin(LV2_Handle instance) { return static_cast<Lv2Plugin*>(instance); }
 
 LV2_Handle instantiate(const LV2_Descriptor*, double sampleRate, const char*, const LV2_Feature* const*)
 {
-    return MorvantaPlugin::create(sampleRate);
+    return Lv2Plugin::create(sampleRate);
 }
 
 void connectPort(LV2_Handle instance, uint32_t port, void* data) { plugin(instance)->connect(port, data); }

@@ -7,6 +7,8 @@
 
 #include <array>
 
+namespace morvanta {
+
 struct FactoryPreset {
     const char* id; // the end of the preset's URI
     const char* label;
@@ -35,3 +37,5 @@ inline constexpr std::array<FactoryPreset, 2> kFactoryPresets{{
     {"default", "Default", defaultRawValues()},
     {"hot", "Hot", hotRawValues()},
 }};
+
+} // namespace morvanta

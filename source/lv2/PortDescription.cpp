@@ -1,12 +1,14 @@
 #include "PortDescription.h"
 
-#include "PortMapping.h"
+#include "plugin/PortMapping.h"
 #include "Ports.h"
 
 #include <cmath>
 #include <initializer_list>
 #include <limits>
 #include <string>
+
+namespace morvanta {
 
 namespace {
 
@@ -104,3 +106,5 @@ std::string portUnit(int index)
 }
 
 bool isLogarithmic(int index) { return portKind(index) == PortKind::factor; }
+
+} // namespace morvanta

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+namespace morvanta {
+
 // The parameter's name in lower case, words joined by underscores:
 // "LFORate" becomes "lfo_rate".
 std::string portSymbol(int index);
@@ -42,3 +44,5 @@ std::optional<float> portValueFor(int index, float raw);
 
 // Whether the port value maps back to raw exactly.
 bool mapsExactly(int index, float portValue, float raw);
+
+} // namespace morvanta

@@ -14,7 +14,7 @@
 // reader turns back into the same float.
 #include "FactoryPresets.h"
 #include "PortDescription.h"
-#include "PortMapping.h"
+#include "plugin/PortMapping.h"
 #include "dsp/NormalizedValue.h"
 #include "Ports.h"
 
@@ -25,6 +25,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+
+using namespace morvanta;
 
 #ifndef MORVANTA_LV2_MINOR_VERSION
 #error "MORVANTA_LV2_MINOR_VERSION and MORVANTA_LV2_MICRO_VERSION come from the build"

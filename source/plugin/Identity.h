@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace morvanta {
+
 inline constexpr char kVendorName[] = "Ebbelund";
 inline constexpr char kProductName[] = "Morvanta";
 
@@ -18,3 +20,5 @@ inline constexpr std::uint32_t kVst3ClassIdWords[4] = {0x5653544D, 0x52564E6D, 0
 // The CLAP plug-in ID and the LV2 plug-in URI.
 inline constexpr char kClapId[] = "com.ebbelund.morvanta";
 inline constexpr char kLv2Uri[] = "urn:ebbelund:morvanta";
+
+} // namespace morvanta

@@ -2,7 +2,7 @@
 
 #include "dsp/FloatingPointMode.h"
 #include "dsp/NormalizedValue.h"
-#include "lv2/PortMapping.h"
+#include "plugin/PortMapping.h"
 
 #include <algorithm>
 #include <bit>
@@ -10,11 +10,12 @@
 #include <new>
 #include <string_view>
 
+namespace morvanta {
+
 namespace {
 
 // What a channel without an input hears.
 constexpr float kSilence[PluginCore::kScratchFrames] = {};
-
 
 } // namespace
 
@@ -266,3 +267,5 @@ void PluginCore::runPiece(const AudioChannels& channels, bool replacing, std::ui
                 channels.out64[c][start + i] = static_cast<double>(scratch[c][i]);
     }
 }
+
+} // namespace morvanta

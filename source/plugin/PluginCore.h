@@ -25,6 +25,8 @@
 #include <optional>
 #include <vector>
 
+namespace morvanta {
+
 // A stereo port's channels as the host hands them: per channel a 32-bit or
 // a 64-bit buffer, or none.
 struct AudioChannels {
@@ -178,3 +180,5 @@ private:
     ProgramMailbox mailbox;
     float scratch[2][kScratchFrames] = {};
 };
+
+} // namespace morvanta

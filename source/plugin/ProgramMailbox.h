@@ -14,6 +14,8 @@
 #include <atomic>
 #include <thread>
 
+namespace morvanta {
+
 class ProgramMailbox {
 public:
     // Main thread: values for the audio thread, replacing any it has not
@@ -66,3 +68,5 @@ private:
     std::atomic<int> state{kEmpty};
     std::atomic<float> slot[kNumParameters];
 };
+
+} // namespace morvanta

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace morvanta {
+
 struct PresetProgram {
     std::string name; // at most 28 bytes
     // Raw parameter values, or the effect's chunk instead.
@@ -30,3 +32,5 @@ struct Preset {
 
     bool operator==(const Preset&) const = default;
 };
+
+} // namespace morvanta

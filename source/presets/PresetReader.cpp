@@ -1,6 +1,6 @@
 #include "PresetReader.h"
 
-#include "host/AEffect.h"
+#include "vst2/AEffect.h"
 
 #include <bit>
 #include <cstdio>
@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace morvanta {
 
 namespace {
 
@@ -194,3 +196,5 @@ Preset parsePreset(const std::uint8_t* data, std::size_t size)
                     std::to_string(programs));
     return preset;
 }
+
+} // namespace morvanta

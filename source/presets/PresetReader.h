@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace morvanta {
+
 // What is wrong with bytes that are not a preset.
 struct PresetError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -21,3 +23,5 @@ std::string fourCharText(std::int32_t code);
 
 // Throws PresetError saying what is wrong.
 Preset parsePreset(const std::uint8_t* data, std::size_t size);
+
+} // namespace morvanta

@@ -1,8 +1,10 @@
 #include "PresetWriter.h"
 
-#include "host/AEffect.h"
+#include "vst2/AEffect.h"
 
 #include <bit>
+
+namespace morvanta {
 
 namespace {
 
@@ -42,3 +44,5 @@ std::vector<std::uint8_t> programFile(const PresetProgram& program, std::int32_t
         out[4 + i] = static_cast<std::uint8_t>(byteSize >> (24 - 8 * i));
     return out;
 }
+
+} // namespace morvanta

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <new>
 
+namespace morvanta {
+
 Program Program::of(const StereoEngine& engine) noexcept
 {
     Program program;
@@ -81,3 +83,5 @@ bool loadProgramState(StereoEngine& engine, const std::uint8_t* data, std::size_
         engine.setParameter(i, reading.program->values[i]);
     return true;
 }
+
+} // namespace morvanta

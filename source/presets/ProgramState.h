@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+namespace morvanta {
+
 inline constexpr std::size_t kProgramStateSize = 80;
 
 // What a state holds: the six raw values and the name.
@@ -47,3 +49,5 @@ std::vector<std::uint8_t> saveProgramState(const StereoEngine& engine);
 // Takes the program of a state readProgramState takes, and answers true;
 // otherwise false, with the engine unchanged.
 bool loadProgramState(StereoEngine& engine, const std::uint8_t* data, std::size_t size) noexcept;
+
+} // namespace morvanta

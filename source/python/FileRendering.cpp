@@ -11,6 +11,8 @@
 #include <chrono>
 #include <memory>
 
+namespace morvanta {
+
 std::string renderAudioFile(const std::string& inputPath, const std::string& outputPath,
                             const FileRenderSettings& settings)
 {
@@ -61,3 +63,5 @@ std::string renderAudioFile(const std::string& inputPath, const std::string& out
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
     return summaryLine(outputPath, result, rate, true, elapsed.count());
 }
+
+} // namespace morvanta

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+namespace morvanta {
+
 struct FileRenderSettings {
     int blockSize = 512;                          // as PythonEffect::checkBlockSize takes it
     std::optional<ProgramFile> program;           // loaded first
@@ -21,3 +23,5 @@ struct FileRenderSettings {
 // is left at its output, and a file there stays as it was) and UsageError
 // for an output extension that names no format.
 std::string renderAudioFile(const std::string& input, const std::string& output, const FileRenderSettings& settings);
+
+} // namespace morvanta

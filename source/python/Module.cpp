@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+using namespace morvanta;
+
 namespace py = pybind11;
 
 namespace {

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <stdexcept>
 
+namespace morvanta {
+
 namespace {
 
 bool equalIgnoringCase(const std::string& a, const char* b)
@@ -48,3 +50,5 @@ float checkedRawValue(int index, double value)
     const ScopedFloatingPointMode mode;
     return static_cast<float>(value);
 }
+
+} // namespace morvanta

@@ -8,6 +8,8 @@
 #include <array>
 #include <string>
 
+namespace morvanta {
+
 inline constexpr std::array<const char*, kNumParameters> kKeywordNames{
     "drive", "lfo_rate", "lfo_depth", "lfo_offset", "gain", "oversample"};
 
@@ -19,3 +21,5 @@ int parameterIndex(const std::string& name);
 // a finite number from 0 to 1, rounded to float. Throws
 // std::invalid_argument saying what is wrong.
 float checkedRawValue(int index, double value);
+
+} // namespace morvanta

@@ -13,6 +13,8 @@
 #include <string>
 #include <system_error>
 
+namespace morvanta {
+
 ProgramFile parseProgramFile(const std::vector<std::uint8_t>& bytes)
 {
     Preset preset;
@@ -66,3 +68,5 @@ ProgramFile readProgramFile(const std::filesystem::path& path)
         throw std::invalid_argument(path.string() + ": " + error.what());
     }
 }
+
+} // namespace morvanta

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <vector>
 
+namespace morvanta {
+
 struct ProgramFile {
     char name[ProgramRecord::kNameSize] = {};
     // Raw values from 0 to 1: a value outside counts as the nearer end.
@@ -24,3 +26,5 @@ ProgramFile parseProgramFile(const std::vector<std::uint8_t>& bytes);
 // Throws std::system_error (the file's name and why) when it cannot be read,
 // and what parseProgramFile throws, the message starting with the path.
 ProgramFile readProgramFile(const std::filesystem::path& path);
+
+} // namespace morvanta

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <unistd.h>
 
+namespace morvanta {
+
 PythonEffect::PythonEffect(float rate) { core.setSampleRate(rate); }
 
 void PythonEffect::setText(int index, const std::string& text)
@@ -28,7 +30,7 @@ void PythonEffect::setText(int index, const std::string& text)
 std::string PythonEffect::displayText(int index) const
 {
     char text[kDisplayTextSize] = {};
-    ::displayText(index, core.raw(index), text);
+    morvanta::displayText(index, core.raw(index), text);
     return text;
 }
 
@@ -137,3 +139,5 @@ void PythonEffect::process(const float* left, const float* right, float* outLeft
     for (; next != changes.end(); ++next)
         core.setRaw(next->index, next->value);
 }
+
+} // namespace morvanta

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace morvanta {
+
 // A parameter's raw value from a frame of a process call on.
 struct RawChange {
     std::int64_t frame;
@@ -63,3 +65,5 @@ private:
     mutable std::mutex turn;
     PluginCore core;
 };
+
+} // namespace morvanta

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace morvanta {
+
 // The rate as the engine keeps it, a float. Throws std::invalid_argument for
 // a rate the engine does not take: below kMinimumSampleRate, not finite, or
 // beyond the largest float.
@@ -29,3 +31,5 @@ inline float checkedSampleRate(double rate)
     }
     return rounded;
 }
+
+} // namespace morvanta

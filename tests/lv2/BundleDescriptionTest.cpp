@@ -4,7 +4,7 @@
 // number it reads must stand for the raw value it was written for.
 #include "Lv2Plugin.h"
 #include "dsp/NormalizedValue.h"
-#include "lv2/PortMapping.h"
+#include "plugin/PortMapping.h"
 #include "lv2/Ports.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // binary, instances made and run through its functions, the results compared
 // bit for bit with the VST 2.x library driven the same way.
 #include "Lv2Plugin.h"
-#include "lv2/PortMapping.h"
+#include "plugin/PortMapping.h"
 #include "lv2/Ports.h"
 #include "support/AllocationCounter.h"
 #include "support/HostFloatingPointMode.h"

@@ -2,7 +2,7 @@
 // path then runs on: through the mapping itself, and through the bundle's
 // descriptor, whose render must be the VST 2.x library's at that raw value.
 #include "Lv2Plugin.h"
-#include "lv2/PortMapping.h"
+#include "plugin/PortMapping.h"
 #include "lv2/Ports.h"
 #include "support/PluginFixture.h"
 #include "support/SameSamples.h"

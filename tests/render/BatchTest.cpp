@@ -80,7 +80,7 @@ TEST(Batch, SameOutputsAtAnyNumberOfJobsAndTheBadFileReported)
         }
     }
     // Each is what Morvanta gives for it alone.
-    const std::vector<float> expected = renderInProcess(morvanta(), material(2), 100, {{1, 1.0f}, {2, 0.8f}});
+    const std::vector<float> expected = renderInProcess(morvantaLibrary(), material(2), 100, {{1, 1.0f}, {2, 0.8f}});
     EXPECT_EQ(firstDifference(readAudio(directory.path("out/a.wav")).samples, expected), -1);
     EXPECT_EQ(readAudio(directory.path("out/b.flac")).format, SF_FORMAT_FLAC | SF_FORMAT_PCM_24);
 }

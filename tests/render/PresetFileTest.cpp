@@ -293,7 +293,7 @@ TEST(Presets, ProgramOfValuesSetsMorvantaAsTheSameSettingsDo)
     std::vector<IndexedSetting> settings;
     for (int i = 0; i < 6; ++i)
         settings.push_back({i, kMorvanta[i]});
-    const std::vector<float> expected = renderInProcess(morvanta(), input, 64, settings);
+    const std::vector<float> expected = renderInProcess(morvantaLibrary(), input, 64, settings);
     EXPECT_EQ(firstDifference(readAudio(directory.path("out.wav")).samples, expected), -1);
 }
 
@@ -362,7 +362,7 @@ TEST(Presets, SavedSettingsComeBackUnchanged)
     ASSERT_EQ(a.size(), 80u);
     const Bytes header = program("MRVN", std::vector<float>(6)).bytes;
     EXPECT_EQ(Bytes(a.begin(), a.begin() + 28), Bytes(header.begin(), header.begin() + 28));
-    const std::vector<float> expected = renderInProcess(morvanta(), input, 512, {{0, 0.6f}, {1, 1.0f}, {5, 1.0f}});
+    const std::vector<float> expected = renderInProcess(morvantaLibrary(), input, 512, {{0, 0.6f}, {1, 1.0f}, {5, 1.0f}});
     EXPECT_EQ(firstDifference(readAudio(directory.path("out.wav")).samples, expected), -1);
 }
 

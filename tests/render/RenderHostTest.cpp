@@ -215,7 +215,7 @@ TEST(Chain, MorvantaSecondIsBitForBitAsAlone)
                                         "--block", std::to_string(block), "--set", "2:1=1", "--set", "2:2=0.8",
                                         directory.path("in.wav"), directory.path("out.wav")});
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        const std::vector<float> expected = renderInProcess(morvanta(), input, block, {{1, 1.0f}, {2, 0.8f}});
+        const std::vector<float> expected = renderInProcess(morvantaLibrary(), input, block, {{1, 1.0f}, {2, 0.8f}});
         EXPECT_EQ(firstDifference(readAudio(directory.path("out.wav")).samples, expected), -1);
     }
 }
@@ -231,7 +231,7 @@ TEST(Chain, RunsTheEffectsInOrder)
                                     "2:left=0.25", "--set", "0=0.9", directory.path("in.wav"), directory.path("out.wav")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const Audio expected = [&] {
-        const std::vector<float> wet = renderInProcess(morvanta(), input, 512, {{0, 0.9f}});
+        const std::vector<float> wet = renderInProcess(morvantaLibrary(), input, 512, {{0, 0.9f}});
         Audio audio;
         audio.sampleRate = 48000;
         audio.samples = wet;

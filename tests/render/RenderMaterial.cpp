@@ -28,7 +28,7 @@ Audio impulse(int sampleRate, std::size_t frames, std::size_t at)
     return interleaved(sampleRate, {channel, channel});
 }
 
-const vst2::PluginLibrary& morvanta()
+const vst2::PluginLibrary& morvantaLibrary()
 {
     static const vst2::PluginLibrary library(MORVANTA_PLUGIN_PATH);
     return library;

@@ -16,4 +16,4 @@ Audio material(int channels);
 // An impulse of 0.5 at frame at in frames of silence, stereo.
 Audio impulse(int sampleRate, std::size_t frames, std::size_t at);
 
-const vst2::PluginLibrary& morvanta();
+const vst2::PluginLibrary& morvantaLibrary();

@@ -64,7 +64,7 @@ TEST_P(MatchesInProcess, BitForBit)
     EXPECT_EQ(output.channels, 2);
     EXPECT_EQ(output.sampleRate, 48000);
     ASSERT_EQ(output.frames(), input.frames());
-    const std::vector<float> expected = renderInProcess(morvanta(), input, c.block ? c.block : 512, c.applied);
+    const std::vector<float> expected = renderInProcess(morvantaLibrary(), input, c.block ? c.block : 512, c.applied);
     const long at = firstDifference(output.samples, expected);
     EXPECT_EQ(at, -1) << "frame " << at / 2 << ": " << output.samples[at] << " written, " << expected[at]
                       << " in process";
@@ -121,7 +121,7 @@ TEST(Render, CallsTheEffectInBlocksOfTheBlockSize)
 // fixture below covers names.
 TEST(Render, SetsMorvantaParametersByName)
 {
-    vst2::HostedEffect probe(morvanta());
+    vst2::HostedEffect probe(morvantaLibrary());
     char name[256] = {};
     probe.dispatch(effGetParamName, 0, 0, name);
     char other[256] = {};
@@ -140,7 +140,7 @@ TEST(Render, SetsMorvantaParametersByName)
     const ToolRun run = renderTool({"--plugin", MORVANTA_PLUGIN_PATH, "--set", lower + "=0.8", "--set", upper + "=0.5",
                                     directory.path("in.wav"), directory.path("out.wav")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::vector<float> expected = renderInProcess(morvanta(), input, 512, {{0, 0.8f}, {4, 0.5f}});
+    const std::vector<float> expected = renderInProcess(morvantaLibrary(), input, 512, {{0, 0.8f}, {4, 0.5f}});
     EXPECT_EQ(firstDifference(readAudio(directory.path("out.wav")).samples, expected), -1);
 }
 
@@ -195,7 +195,7 @@ TEST(Render, ReadsEveryInputFormat)
         const ToolRun run = renderTool({"--plugin", MORVANTA_PLUGIN_PATH, "--block", "256",
                                         directory.path(format.file), directory.path("out.wav")});
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        const std::vector<float> expected = renderInProcess(morvanta(), decoded, 256);
+        const std::vector<float> expected = renderInProcess(morvantaLibrary(), decoded, 256);
         EXPECT_EQ(firstDifference(readAudio(directory.path("out.wav")).samples, expected), -1);
     }
 }
@@ -219,7 +219,7 @@ TEST(Render, WritesTheFormatTheExtensionNames)
     ScratchDirectory directory;
     const Audio input = material(1);
     writeAudio(directory.path("in.wav"), input);
-    const std::vector<float> expected = renderInProcess(morvanta(), input, 512);
+    const std::vector<float> expected = renderInProcess(morvantaLibrary(), input, 512);
     for (const Format& format : formats) {
         SCOPED_TRACE(format.file);
         const ToolRun run =

@@ -6,7 +6,7 @@
 #include "Observations.h"
 #include "Scenario.h"
 
-#include "host/AEffect.h"
+#include "vst2/AEffect.h"
 #include "vst2/Host.h"
 #include "vst2/PluginLibrary.h"
 

@@ -7,6 +7,8 @@
 #include <memory>
 #include <stdexcept>
 
+namespace morvanta {
+
 namespace {
 
 struct Excerpt {
@@ -60,3 +62,5 @@ void printColumns(const std::vector<std::string>& files, double from, double sec
         out << '\n';
     }
 }
+
+} // namespace morvanta

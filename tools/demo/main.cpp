@@ -14,6 +14,8 @@
 #include <memory>
 #include <stdexcept>
 
+using namespace morvanta;
+
 namespace {
 
 void writeFloatWav(const std::string& path, const StereoSignal& signal)

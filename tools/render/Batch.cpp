@@ -14,6 +14,8 @@
 #include <optional>
 #include <thread>
 
+namespace morvanta {
+
 namespace {
 
 struct Outcome {
@@ -117,3 +119,5 @@ int Batch::run(const RenderContext& shared)
         throw Interrupted(stop);
     return failures;
 }
+
+} // namespace morvanta

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+namespace morvanta {
+
 class Batch {
 public:
     // jobs: how many files at once, at least 1.
@@ -24,3 +26,5 @@ private:
     int jobs;
     bool progressBar;
 };
+
+} // namespace morvanta

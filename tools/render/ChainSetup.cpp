@@ -5,6 +5,8 @@
 #include "PresetFiles.h"
 #include "RenderOptions.h"
 
+namespace morvanta {
+
 ChainSetup::ChainSetup(const RenderOptions& options, EffectChain& first)
 {
     for (const EffectTarget& target : options.presets)
@@ -26,3 +28,5 @@ void ChainSetup::applySettings(EffectChain& chain) const
     for (const Setting& setting : settings)
         chain[setting.effect].setParameter(setting.index, setting.value);
 }
+
+} // namespace morvanta

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace morvanta {
+
 class EffectChain;
 struct RenderOptions;
 
@@ -38,3 +40,5 @@ private:
     std::vector<PresetLoad> presets;
     std::vector<Setting> settings;
 };
+
+} // namespace morvanta

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace morvanta {
+
 namespace {
 
 constexpr int kLargestChannelCount = 64;
@@ -89,3 +91,5 @@ std::int64_t EffectChain::tail(std::int64_t unknownTail) const
     }
     return total;
 }
+
+} // namespace morvanta

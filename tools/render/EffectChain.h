@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+namespace morvanta {
+
 class EffectChain {
 public:
     // One new instance of each library's effect, in order, made for this
@@ -55,3 +57,5 @@ private:
     std::vector<std::unique_ptr<EffectInstance>> effects;
     std::vector<Link> links;
 };
+
+} // namespace morvanta

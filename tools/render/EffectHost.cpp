@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string_view>
 
+namespace morvanta {
+
 namespace {
 
 constexpr const char* kVendor = "Ebbelund";
@@ -91,3 +93,5 @@ VstIntPtr EffectHost::answer(VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, fl
         return 0;
     }
 }
+
+} // namespace morvanta

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+namespace morvanta {
+
 class EffectHost : public vst2::Host {
 public:
     explicit EffectHost(const vst2::Transport& transport);
@@ -26,3 +28,5 @@ private:
     int block = 0;
     VstTimeInfo time{};
 };
+
+} // namespace morvanta

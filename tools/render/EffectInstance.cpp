@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace morvanta {
+
 namespace {
 
 // Created and opened under the library's lifecycle lock, with host
@@ -87,3 +89,5 @@ void EffectInstance::stop()
     effect.setMainsOn(false);
     running = false;
 }
+
+} // namespace morvanta

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace morvanta {
+
 class EffectInstance {
 public:
     // Calls the entry point and effOpen; the host answers the sample rate
@@ -79,3 +81,5 @@ private:
     vst2::HostedEffect effect;
     bool running = false;
 };
+
+} // namespace morvanta

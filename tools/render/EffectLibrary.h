@@ -7,6 +7,8 @@
 #include <mutex>
 #include <string>
 
+namespace morvanta {
+
 class EffectLibrary {
 public:
     // Throws vst2::PluginError when the library does not load or exports
@@ -24,3 +26,5 @@ private:
     vst2::PluginLibrary library;
     mutable std::mutex lifecycleMutex;
 };
+
+} // namespace morvanta

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace morvanta {
+
 namespace {
 
 std::string idText(VstInt32 id)
@@ -113,3 +115,5 @@ void savePreset(const EffectInstance& effect, const std::string& path)
     const AEffect& record = effect.record();
     writePresetFile(path, programFile(currentProgram(effect), record.uniqueID, record.version, record.numParams));
 }
+
+} // namespace morvanta

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace morvanta {
+
 class EffectInstance;
 
 // Loads the preset read from path (named in messages). A program goes into
@@ -23,3 +25,5 @@ PresetProgram currentProgram(const EffectInstance& effect);
 
 // currentProgram as a .fxp file at path, through a temporary file.
 void savePreset(const EffectInstance& effect, const std::string& path);
+
+} // namespace morvanta

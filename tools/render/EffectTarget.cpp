@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 
+namespace morvanta {
+
 EffectTarget EffectTarget::split(const std::string& option, const std::string& text)
 {
     EffectTarget target;
@@ -33,3 +35,5 @@ void EffectTarget::check(const std::string& option, std::size_t chainSize) const
                          "; the chain has " + std::to_string(chainSize) +
                          (chainSize == 1 ? " effect" : " effects"));
 }
+
+} // namespace morvanta

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string>
 
+namespace morvanta {
+
 struct EffectTarget {
     std::size_t effect = 0; // position in the chain, from 0
     std::string rest;       // the text after "N:"
@@ -18,3 +20,5 @@ struct EffectTarget {
     // Throws UsageError when the chain has no such effect.
     void check(const std::string& option, std::size_t chainSize) const;
 };
+
+} // namespace morvanta

@@ -9,6 +9,8 @@
 #include <map>
 #include <sys/stat.h>
 
+namespace morvanta {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -65,3 +67,5 @@ std::vector<FileJob> planFiles(const RenderOptions& options)
     }
     return jobs;
 }
+
+} // namespace morvanta

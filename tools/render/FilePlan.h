@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace morvanta {
+
 struct RenderOptions;
 
 struct FileJob {
@@ -17,3 +19,5 @@ struct FileJob {
 // output that is an input, or two inputs that would be written to one
 // file; RenderError when the output directory is missing.
 std::vector<FileJob> planFiles(const RenderOptions& options);
+
+} // namespace morvanta

@@ -11,6 +11,8 @@
 
 #include <chrono>
 
+namespace morvanta {
+
 std::string renderFile(const FileJob& job, const RenderContext& context)
 {
     const auto started = std::chrono::steady_clock::now();
@@ -33,3 +35,5 @@ std::string renderFile(const FileJob& job, const RenderContext& context)
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
     return summaryLine(job.output, result, rate, context.settings.latencyCompensation, elapsed.count());
 }
+
+} // namespace morvanta

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace morvanta {
+
 class ChainSetup;
 class EffectLibrary;
 class InterruptWatch;
@@ -28,3 +30,5 @@ struct RenderContext {
 // Returns the summary line. Throws RenderError when the file fails (nothing
 // is left at its output then) and Interrupted when a signal stops it.
 std::string renderFile(const FileJob& job, const RenderContext& context);
+
+} // namespace morvanta

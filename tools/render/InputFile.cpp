@@ -6,6 +6,8 @@
 #include <cstring>
 #include <sys/stat.h>
 
+namespace morvanta {
+
 InputFile::InputFile(const std::string& path) : filePath(path)
 {
     struct stat status {};
@@ -34,3 +36,5 @@ sf_count_t InputFile::read(float* interleaved, sf_count_t frames)
         throw RenderError("cannot read " + filePath + ": " + sndfileError(file.get()));
     return done;
 }
+
+} // namespace morvanta

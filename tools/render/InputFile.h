@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace morvanta {
+
 class InputFile {
 public:
     // Throws RenderError when the file is missing or not readable audio.
@@ -27,3 +29,5 @@ private:
     SF_INFO info{};
     SndfilePointer file;
 };
+
+} // namespace morvanta

@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 
+namespace morvanta {
+
 namespace {
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
@@ -60,3 +62,5 @@ const char* InterruptWatch::name(int signal)
         return "a signal";
     }
 }
+
+} // namespace morvanta

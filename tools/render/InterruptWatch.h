@@ -9,6 +9,8 @@
 #include <atomic>
 #include <csignal>
 
+namespace morvanta {
+
 class InterruptWatch {
 public:
     InterruptWatch();
@@ -28,3 +30,5 @@ private:
     sigset_t previous{};
     mutable std::atomic<int> seen{0};
 };
+
+} // namespace morvanta

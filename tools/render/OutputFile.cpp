@@ -2,6 +2,8 @@
 
 #include "RenderError.h"
 
+namespace morvanta {
+
 OutputFile::OutputFile(const std::string& path, const OutputFormat& format, int channels, int sampleRate)
     : info(checkedInfo(path, format, channels, sampleRate)), temporary(path)
 {
@@ -42,3 +44,5 @@ void OutputFile::commit()
         temporary.fail("the file could not be finished");
     temporary.commit();
 }
+
+} // namespace morvanta

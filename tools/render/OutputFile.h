@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace morvanta {
+
 class OutputFile {
 public:
     // Throws RenderError when the format cannot hold the stream or the
@@ -27,3 +29,5 @@ private:
     TemporaryFile temporary; // declared before file: sf_close runs first
     SndfilePointer file;
 };
+
+} // namespace morvanta

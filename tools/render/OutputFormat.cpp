@@ -8,6 +8,8 @@
 #include <cctype>
 #include <filesystem>
 
+namespace morvanta {
+
 namespace {
 
 struct Extension {
@@ -57,3 +59,5 @@ OutputFormat OutputFormat::sizedFor(std::int64_t frames, int channels) const
         return *this;
     return {SF_FORMAT_RF64 | (sndfileFormat & SF_FORMAT_SUBMASK), "32-bit float RF64"};
 }
+
+} // namespace morvanta

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace morvanta {
+
 struct OutputFormat {
     int sndfileFormat; // SF_FORMAT_* major type | subtype
     const char* description;
@@ -18,3 +20,5 @@ struct OutputFormat {
     // header can count; the format itself otherwise.
     OutputFormat sizedFor(std::int64_t frames, int channels) const;
 };
+
+} // namespace morvanta

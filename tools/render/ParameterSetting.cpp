@@ -9,6 +9,8 @@
 #include <cmath>
 #include <vector>
 
+namespace morvanta {
+
 namespace {
 
 std::string trimmed(const std::string& text)
@@ -96,3 +98,5 @@ int ParameterSetting::resolve(const EffectInstance& effect) const
                        : count > 0    ? "it reports no names, so give an index, 0 to " + lastIndex(count)
                                       : "it has none"));
 }
+
+} // namespace morvanta

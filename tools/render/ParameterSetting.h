@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace morvanta {
+
 class EffectInstance;
 
 struct ParameterSetting {
@@ -22,3 +24,5 @@ struct ParameterSetting {
     // parameter or more than one of that name.
     int resolve(const EffectInstance& effect) const;
 };
+
+} // namespace morvanta

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+namespace morvanta {
+
 namespace fs = std::filesystem;
 
 std::string defaultPluginPath()
@@ -27,3 +29,5 @@ bool sameFile(const std::string& first, const std::string& second)
     std::error_code error;
     return fs::equivalent(first, second, error) && !error;
 }
+
+} // namespace morvanta

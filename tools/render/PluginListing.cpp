@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <vector>
 
+namespace morvanta {
+
 namespace {
 
 std::string uniqueIdText(VstInt32 id)
@@ -123,3 +125,5 @@ void printListing(const EffectChain& chain, std::ostream& out)
         printEffect(chain[position], out);
     }
 }
+
+} // namespace morvanta

@@ -5,6 +5,10 @@
 
 #include <ostream>
 
+namespace morvanta {
+
 class EffectChain;
 
 void printListing(const EffectChain& chain, std::ostream& out);
+
+} // namespace morvanta

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <unistd.h>
 
+namespace morvanta {
+
 namespace {
 
 // No preset of a real effect comes near this; a larger file is not one.
@@ -54,3 +56,5 @@ void writePresetFile(const std::string& path, const std::vector<std::uint8_t>& b
     }
     file.commit();
 }
+
+} // namespace morvanta

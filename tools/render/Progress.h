@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace morvanta {
+
 class Progress {
 public:
     // More audio to render: frames at sampleRate (negative: less).
@@ -27,3 +29,5 @@ private:
     std::atomic<double> total{0.0};
     std::atomic<int> finished{0};
 };
+
+} // namespace morvanta

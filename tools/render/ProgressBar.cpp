@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+namespace morvanta {
+
 namespace {
 
 constexpr auto kFirstDrawAfter = std::chrono::milliseconds(300);
@@ -47,3 +49,5 @@ void ProgressBar::update(const Progress& progress)
         std::fprintf(stderr, ", %d of %d files", progress.filesFinished(), files);
     std::fflush(stderr);
 }
+
+} // namespace morvanta

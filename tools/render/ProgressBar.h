@@ -5,6 +5,8 @@
 
 #include <chrono>
 
+namespace morvanta {
+
 class Progress;
 
 class ProgressBar {
@@ -31,3 +33,5 @@ private:
     Clock::time_point started = Clock::now();
     Clock::time_point drawn = started;
 };
+
+} // namespace morvanta

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <vector>
 
+namespace morvanta {
+
 RenderResult render(InputFile& input, EffectChain& chain, OutputFile& output, const RenderSettings& settings,
                     Progress& progress, const InterruptWatch& interrupts)
 {
@@ -78,3 +80,5 @@ RenderResult render(InputFile& input, EffectChain& chain, OutputFile& output, co
     }
     return result;
 }
+
+} // namespace morvanta

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace morvanta {
+
 class EffectChain;
 class InputFile;
 class InterruptWatch;
@@ -39,3 +41,5 @@ struct RenderResult {
 // arrives.
 RenderResult render(InputFile& input, EffectChain& chain, OutputFile& output, const RenderSettings& settings,
                     Progress& progress, const InterruptWatch& interrupts);
+
+} // namespace morvanta

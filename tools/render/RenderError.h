@@ -3,6 +3,8 @@
 
 #include <stdexcept>
 
+namespace morvanta {
+
 // The command line itself is wrong; exit status 2.
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -19,3 +21,5 @@ struct Interrupted : std::runtime_error {
     int signal;
     const char* left = "nothing written"; // what the stopped render leaves
 };
+
+} // namespace morvanta

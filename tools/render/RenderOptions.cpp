@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <sstream>
 
+namespace morvanta {
+
 namespace {
 
 // The three ways to call the tool, in place of CLI11's one-line usage.
@@ -224,3 +226,5 @@ std::optional<RenderOptions> RenderOptions::parse(int argc, const char* const* a
     }
     return options;
 }
+
+} // namespace morvanta

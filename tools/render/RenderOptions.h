@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace morvanta {
+
 struct RenderOptions {
     std::vector<std::string> inputs;
     std::string output;    // one INPUT to one OUTPUT
@@ -46,3 +48,5 @@ struct RenderOptions {
     // UsageError for a command line that is wrong.
     static std::optional<RenderOptions> parse(int argc, const char* const* argv, std::ostream& out);
 };
+
+} // namespace morvanta

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace morvanta {
+
 void SignalStats::add(const float* samples, std::size_t n)
 {
     for (std::size_t i = 0; i < n; ++i) {
@@ -25,3 +27,5 @@ std::string SignalStats::decibels(double amplitude)
     std::snprintf(text, sizeof text, "%.1f dBFS", level == 0.0 ? 0.0 : level);
     return text;
 }
+
+} // namespace morvanta

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+namespace morvanta {
+
 class SignalStats {
 public:
     void add(const float* samples, std::size_t count);
@@ -20,3 +22,5 @@ private:
     double sumOfSquares = 0.0;
     std::size_t count = 0;
 };
+
+} // namespace morvanta

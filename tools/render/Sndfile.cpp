@@ -1,5 +1,7 @@
 #include "Sndfile.h"
 
+namespace morvanta {
+
 std::string sndfileError(SNDFILE* file)
 {
     std::string text = sf_strerror(file);
@@ -16,3 +18,5 @@ std::mutex& sndfileOpening()
     static std::mutex opening;
     return opening;
 }
+
+} // namespace morvanta

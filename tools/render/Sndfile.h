@@ -8,6 +8,8 @@
 #include <mutex>
 #include <string>
 
+namespace morvanta {
+
 struct SndfileCloser {
     void operator()(SNDFILE* file) const { sf_close(file); }
 };
@@ -20,3 +22,5 @@ std::string sndfileError(SNDFILE* file);
 // libsndfile keeps the error of a failed open in one variable for the
 // whole process, which an open on another thread would overwrite.
 std::mutex& sndfileOpening();
+
+} // namespace morvanta

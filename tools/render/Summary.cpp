@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+namespace morvanta {
+
 std::string summaryLine(const std::string& output, const RenderResult& result, int sampleRate, bool compensated,
                         double elapsed)
 {
@@ -25,3 +27,5 @@ std::string summaryLine(const std::string& output, const RenderResult& result, i
                   static_cast<double>(result.tailFrames) / sampleRate, latency, speed);
     return output + ": " + line;
 }
+
+} // namespace morvanta

@@ -4,8 +4,12 @@
 
 #include <string>
 
+namespace morvanta {
+
 struct RenderResult;
 
 // elapsed: wall-clock seconds the render took.
 std::string summaryLine(const std::string& output, const RenderResult& result, int sampleRate, bool compensated,
                         double elapsed);
+
+} // namespace morvanta

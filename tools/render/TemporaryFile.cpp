@@ -11,6 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace morvanta {
+
 namespace {
 
 // The umask can only be read by setting it: done once, so that threads
@@ -90,3 +92,5 @@ void TemporaryFile::commit()
     close(fd);
     fd = -1;
 }
+
+} // namespace morvanta

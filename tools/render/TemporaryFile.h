@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace morvanta {
+
 class TemporaryFile {
 public:
     // Throws RenderError when the file cannot be made.
@@ -34,3 +36,5 @@ private:
     std::string path; // empty while the file has no name
     int fd = -1;
 };
+
+} // namespace morvanta

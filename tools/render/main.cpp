@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+using namespace morvanta;
+
 namespace {
 
 int defaultJobs()

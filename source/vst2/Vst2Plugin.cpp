@@ -1,8 +1,10 @@
-#include "MorvantaEffect.h"
+#include "Vst2Plugin.h"
 
 #include "dsp/DisplayText.h"
 
 #include <cstring>
+
+namespace morvanta {
 
 namespace {
 
@@ -10,7 +12,7 @@ bool isParameter(VstInt32 index) { return index >= 0 && index < kNumParameters; 
 
 } // namespace
 
-MorvantaEffect::MorvantaEffect(audioMasterCallback audioMaster)
+Vst2Plugin::Vst2Plugin(audioMasterCallback audioMaster)
     : AudioEffectX(audioMaster, kNumPrograms, kNumParameters)
 {
     canMono();
@@ -20,25 +22,25 @@ MorvantaEffect::MorvantaEffect(audioMasterCallback audioMaster)
     setUniqueID(kEffectId);
 }
 
-void MorvantaEffect::setParameter(VstInt32 index, float value)
+void Vst2Plugin::setParameter(VstInt32 index, float value)
 {
     if (isParameter(index))
         core.setRaw(index, value);
 }
 
-float MorvantaEffect::getParameter(VstInt32 index)
+float Vst2Plugin::getParameter(VstInt32 index)
 {
     return isParameter(index) ? core.raw(index) : 0.0f;
 }
 
 // There is one program, and it stays the current one.
-void MorvantaEffect::setProgram(VstInt32 /*program*/) {}
+void Vst2Plugin::setProgram(VstInt32 /*program*/) {}
 
-void MorvantaEffect::setProgramName(char* name) { core.setName(name); }
+void Vst2Plugin::setProgramName(char* name) { core.setName(name); }
 
-void MorvantaEffect::getProgramName(char* name) { core.copyName(name); }
+void Vst2Plugin::getProgramName(char* name) { core.copyName(name); }
 
-bool MorvantaEffect::getProgramNameIndexed(VstInt32 /*category*/, VstInt32 index, char* text)
+bool Vst2Plugin::getProgramNameIndexed(VstInt32 /*category*/, VstInt32 index, char* text)
 {
     if (index < 0 || index >= kNumPrograms)
         return false;
@@ -46,25 +48,25 @@ bool MorvantaEffect::getProgramNameIndexed(VstInt32 /*category*/, VstInt32 index
     return true;
 }
 
-void MorvantaEffect::getParameterName(VstInt32 index, char* text)
+void Vst2Plugin::getParameterName(VstInt32 index, char* text)
 {
     if (isParameter(index))
         std::strcpy(text, kParameters[index].name);
 }
 
-void MorvantaEffect::getParameterLabel(VstInt32 index, char* label)
+void Vst2Plugin::getParameterLabel(VstInt32 index, char* label)
 {
     if (isParameter(index))
         std::strcpy(label, kParameters[index].label);
 }
 
-void MorvantaEffect::getParameterDisplay(VstInt32 index, char* text)
+void Vst2Plugin::getParameterDisplay(VstInt32 index, char* text)
 {
     if (isParameter(index))
         displayText(index, core.raw(index), text);
 }
 
-bool MorvantaEffect::getOutputProperties(VstInt32 index, VstPinProperties* properties)
+bool Vst2Plugin::getOutputProperties(VstInt32 index, VstPinProperties* properties)
 {
     constexpr const char* labels[kNumChannels] = {"Left", "Right"};
     if (index < 0 || index >= kNumChannels)
@@ -74,13 +76,13 @@ bool MorvantaEffect::getOutputProperties(VstInt32 index, VstPinProperties* prope
     return true;
 }
 
-bool MorvantaEffect::getVendorString(char* text)
+bool Vst2Plugin::getVendorString(char* text)
 {
     std::strcpy(text, kVendorName);
     return true;
 }
 
-bool MorvantaEffect::getProductString(char* text)
+bool Vst2Plugin::getProductString(char* text)
 {
     std::strcpy(text, kProductName);
     return true;
@@ -102,7 +104,7 @@ bool sameText(const char* text, const char* capability)
 
 } // namespace
 
-VstInt32 MorvantaEffect::canDo(char* text)
+VstInt32 Vst2Plugin::canDo(char* text)
 {
     for (const char* capability : {"plugAsChannelInsert", "plugAsSend", "2in2out"})
         if (sameText(text, capability))
@@ -111,11 +113,11 @@ VstInt32 MorvantaEffect::canDo(char* text)
 }
 
 // 1 tells the host there is no tail; 0 would ask for its default.
-VstInt32 MorvantaEffect::getGetTailSize() { return 1; }
+VstInt32 Vst2Plugin::getGetTailSize() { return 1; }
 
 // The base class keeps the rate it is given; the engine runs at the same. A
 // rate the engine does not take leaves both as they were.
-void MorvantaEffect::setSampleRate(float rate)
+void Vst2Plugin::setSampleRate(float rate)
 {
     if (!StereoEngine::takesSampleRate(rate))
         return;
@@ -123,21 +125,23 @@ void MorvantaEffect::setSampleRate(float rate)
     core.setSampleRate(sampleRate);
 }
 
-void MorvantaEffect::suspend() { core.reset(); }
+void Vst2Plugin::suspend() { core.reset(); }
 
-void MorvantaEffect::process(float** inputs, float** outputs, VstInt32 sampleFrames)
+void Vst2Plugin::process(float** inputs, float** outputs, VstInt32 sampleFrames)
 {
     render(false, inputs, outputs, sampleFrames);
 }
 
-void MorvantaEffect::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames)
+void Vst2Plugin::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames)
 {
     render(true, inputs, outputs, sampleFrames);
 }
 
-void MorvantaEffect::render(bool replacing, float** inputs, float** outputs, VstInt32 sampleFrames)
+void Vst2Plugin::render(bool replacing, float** inputs, float** outputs, VstInt32 sampleFrames)
 {
     if (!inputs || !outputs)
         return;
     core.process(replacing, inputs, outputs, sampleFrames > 0 ? static_cast<std::uint32_t>(sampleFrames) : 0);
 }
+
+} // namespace morvanta

@@ -1,5 +1,7 @@
 #include "AudioEffectX.h"
 
+namespace morvanta {
+
 VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
 {
     char* const text = static_cast<char*>(ptr);
@@ -41,3 +43,5 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
         return AudioEffect::dispatcher(opcode, index, value, ptr, opt);
     }
 }
+
+} // namespace morvanta

@@ -5,6 +5,8 @@
 
 #include "AEffect.h"
 
+namespace morvanta {
+
 class AudioEffect {
 public:
     AudioEffect(audioMasterCallback audioMaster, VstInt32 numPrograms, VstInt32 numParams);
@@ -58,3 +60,5 @@ protected:
     VstInt32 curProgram = 0;
     AEffect cEffect{};
 };
+
+} // namespace morvanta

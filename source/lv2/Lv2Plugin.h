@@ -7,11 +7,13 @@
 
 #include <cstdint>
 
-class MorvantaPlugin {
+namespace morvanta {
+
+class Lv2Plugin {
 public:
     // Null when sampleRate, as a float, is not positive and finite, or when
     // there is no memory for the instance.
-    static MorvantaPlugin* create(double sampleRate) noexcept;
+    static Lv2Plugin* create(double sampleRate) noexcept;
 
     // Any pointer, null included, for any port; an unknown port is ignored.
     void connect(std::uint32_t port, void* data) noexcept;
@@ -27,9 +29,11 @@ public:
     void run(std::uint32_t count) noexcept;
 
 private:
-    MorvantaPlugin() = default;
+    Lv2Plugin() = default;
 
     const float* controls[kNumParameters] = {};
     AudioChannels channels;
     PluginCore core;
 };
+
+} // namespace morvanta

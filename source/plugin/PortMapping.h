@@ -14,8 +14,31 @@
 // parameter's default raw value, for the toggle off.
 #pragma once
 
+#include "dsp/Parameters.h"
+
+namespace morvanta {
+
+// decibels: the working quantity in dB; factor: the working quantity itself
+// (a rate in Hz or a plain factor); toggle: 0 or 1.
+enum class PortKind { decibels, factor, toggle };
+
+constexpr PortKind portKind(int index)
+{
+    switch (kParameters[index].display) {
+    case Display::decibels:
+        return PortKind::decibels;
+    case Display::number:
+        return PortKind::factor;
+    case Display::onOff:
+        break;
+    }
+    return PortKind::toggle;
+}
+
 // The raw value, unclamped and unrounded, for a port of kind decibels or
 // factor; minus infinity for a factor of 0 or less.
 double unroundedRaw(int index, float value) noexcept;
 
 float rawFromPortValue(int index, float value) noexcept;
+
+} // namespace morvanta

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace morvanta {
+
 // The host's calls run in the floating-point mode the audio runs in, so that
 // nothing the effect computes in them depends on the host's mode; the
 // process entries leave that to the effect, which pins it once per block.
@@ -147,3 +149,5 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
         return 0;
     }
 }
+
+} // namespace morvanta

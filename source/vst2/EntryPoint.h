@@ -2,7 +2,8 @@
 // as "VSTPluginMain" and, older ones, as "main"; both names must reach the
 // same function. Define the entry function as
 //
-//     extern "C" VST_EXPORT AEffect* VSTCALLBACK VSTPluginMain(audioMasterCallback audioMaster) { ... }
+//     extern "C" VST_EXPORT morvanta::AEffect* VSTCALLBACK
+//     VSTPluginMain(morvanta::audioMasterCallback audioMaster) { ... }
 //     VST_EXPORT_AS_MAIN(VSTPluginMain)
 //
 // in one translation unit.
@@ -17,7 +18,7 @@
 #else
 #define VST_EXPORT __attribute__((visibility("default")))
 // C++ cannot name a function "main" with this signature; bind the symbol.
-#define VST_EXPORT_AS_MAIN(function)                                                            \
-    extern "C" VST_EXPORT AEffect* vst2LegacyMain(audioMasterCallback) __asm__("main")           \
+#define VST_EXPORT_AS_MAIN(function)                                                                       \
+    extern "C" VST_EXPORT morvanta::AEffect* vst2LegacyMain(morvanta::audioMasterCallback) __asm__("main") \
         __attribute__((alias(#function)));
 #endif

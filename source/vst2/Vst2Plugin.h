@@ -3,15 +3,17 @@
 // every format holds.
 #pragma once
 
-#include "host/AudioEffectX.h"
+#include "vst2/AudioEffectX.h"
 #include "plugin/PluginCore.h"
 
-class MorvantaEffect : public AudioEffectX {
+namespace morvanta {
+
+class Vst2Plugin : public AudioEffectX {
 public:
     static constexpr VstInt32 kNumPrograms = 1;
     static constexpr VstInt32 kNumChannels = 2;
 
-    explicit MorvantaEffect(audioMasterCallback audioMaster);
+    explicit Vst2Plugin(audioMasterCallback audioMaster);
 
     void setParameter(VstInt32 index, float value) override;
     float getParameter(VstInt32 index) override;
@@ -37,3 +39,5 @@ private:
 
     PluginCore core;
 };
+
+} // namespace morvanta

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace morvanta {
+
 using VstInt32 = std::int32_t;
 using VstIntPtr = std::intptr_t;
 
@@ -296,3 +298,5 @@ static_assert(offsetof(AEffect, version) == (kPointers64 ? 116 : 76));
 static_assert(offsetof(AEffect, processReplacing) == (kPointers64 ? 120 : 80));
 static_assert(offsetof(AEffect, processDoubleReplacing) == (kPointers64 ? 128 : 84));
 static_assert(offsetof(AEffect, future) == (kPointers64 ? 136 : 88));
+
+} // namespace morvanta

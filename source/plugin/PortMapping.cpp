@@ -1,10 +1,11 @@
 #include "PortMapping.h"
 
-#include "Ports.h"
 #include "dsp/NormalizedValue.h"
 
 #include <cmath>
 #include <limits>
+
+namespace morvanta {
 
 double unroundedRaw(int index, float value) noexcept { return unroundedRawOf(index, value); }
 
@@ -16,3 +17,5 @@ float rawFromPortValue(int index, float value) noexcept
         return kParameters[index].defaultValue;
     return rawOfQuantity(index, value);
 }
+
+} // namespace morvanta

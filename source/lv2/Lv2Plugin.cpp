@@ -1,12 +1,14 @@
-#include "MorvantaPlugin.h"
+#include "Lv2Plugin.h"
 
 #include <new>
 
-MorvantaPlugin* MorvantaPlugin::create(double sampleRate) noexcept
+namespace morvanta {
+
+Lv2Plugin* Lv2Plugin::create(double sampleRate) noexcept
 {
     if (!StereoEngine::takesSampleRate(sampleRate))
         return nullptr;
-    auto* plugin = new (std::nothrow) MorvantaPlugin;
+    auto* plugin = new (std::nothrow) Lv2Plugin;
     if (plugin && !plugin->core.setSampleRate(sampleRate)) {
         delete plugin;
         return nullptr;
@@ -14,7 +16,7 @@ MorvantaPlugin* MorvantaPlugin::create(double sampleRate) noexcept
     return plugin;
 }
 
-void MorvantaPlugin::connect(std::uint32_t port, void* data) noexcept
+void Lv2Plugin::connect(std::uint32_t port, void* data) noexcept
 {
     if (port < kNumParameters)
         controls[port] = static_cast<const float*>(data);
@@ -24,12 +26,14 @@ void MorvantaPlugin::connect(std::uint32_t port, void* data) noexcept
         channels.out32[port - kOutputLeft] = static_cast<float*>(data);
 }
 
-void MorvantaPlugin::activate() noexcept { core.reset(); }
+void Lv2Plugin::activate() noexcept { core.reset(); }
 
-void MorvantaPlugin::run(std::uint32_t count) noexcept
+void Lv2Plugin::run(std::uint32_t count) noexcept
 {
     for (int i = 0; i < kNumParameters; ++i)
         if (controls[i])
             core.setPortValue(i, *controls[i]);
     core.process(channels, count, nullptr);
 }
+
+} // namespace morvanta

@@ -4,6 +4,8 @@
 
 #include "AudioEffect.h"
 
+namespace morvanta {
+
 class AudioEffectX : public AudioEffect {
 public:
     using AudioEffect::AudioEffect;
@@ -25,3 +27,5 @@ public:
 
     void canMono(bool state = true) { setFlag(effFlagsCanMono, state); }
 };
+
+} // namespace morvanta
