@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace morvanta {
+
 struct ListedParameter {
     const char* name;
     bool stepped;
@@ -22,3 +24,5 @@ inline std::optional<ListedParameter> listedParameter(std::uint32_t id) noexcept
     const int i = static_cast<int>(id);
     return ListedParameter{kParameters[i].name, isToggle(i), PluginCore::defaultValue(i)};
 }
+
+} // namespace morvanta
