@@ -72,6 +72,7 @@ void ChannelProcessor::processOversampled(bool replacing, const float* input, fl
                                           std::int64_t callFrames) noexcept
 {
     ChannelProcessor* const channels[1] = {this};
+    auto state = kernel::LaneState<kernel::ScalarLane>::gather(channels);
     int chunkDone = static_cast<int>(callFrames % kMaxChunk);
     while (count > 0) {
         const int n = count < kMaxChunk - chunkDone ? count : kMaxChunk - chunkDone;
@@ -83,16 +84,17 @@ void ChannelProcessor::processOversampled(bool replacing, const float* input, fl
         const float* const inputs[1] = {chunk};
         float* const outputs[1] = {output};
         if (replacing)
-            kernel::runOversampledLanes<kernel::ScalarLane, Store::replace>(channels, inputs, outputs, n, record,
-                                                                            sampleRate, chunkDone);
+            kernel::runOversampledLanes<kernel::ScalarLane, Store::replace>(state, channels, inputs, outputs, n,
+                                                                            record, sampleRate, chunkDone);
         else
-            kernel::runOversampledLanes<kernel::ScalarLane, Store::add>(channels, inputs, outputs, n, record,
-                                                                        sampleRate, chunkDone);
+            kernel::runOversampledLanes<kernel::ScalarLane, Store::add>(state, channels, inputs, outputs, n,
+                                                                        record, sampleRate, chunkDone);
         chunkDone = 0;
         input += n;
         output += n;
         count -= n;
     }
+    state.scatter(channels);
 }
 
 template <ChannelProcessor::Store store>
@@ -102,14 +104,16 @@ void ChannelProcessor::runCore(const float* input, float* output, int count, con
     ChannelProcessor* const channels[1] = {this};
     const float* const inputs[1] = {input};
     float* const outputs[1] = {output};
+    auto state = kernel::LaneState<kernel::ScalarLane>::gather(channels);
     // The pipelined loop reads a few samples ahead of what it writes; an
     // output that overwrites input still to be read takes the plain loop.
     if (overwritesLaterInput(input, output, count))
-        kernel::runCoreLanes<kernel::ScalarLane, store, kernel::CoreLoop::sampleBySample>(channels, inputs, outputs,
-                                                                                          count, record, rate,
-                                                                                          continues);
+        kernel::runCoreLanes<kernel::ScalarLane, store, kernel::CoreLoop::sampleBySample>(
+            state, channels, inputs, outputs, count, record, rate, continues);
     else
-        kernel::runCoreLanes<kernel::ScalarLane, store>(channels, inputs, outputs, count, record, rate, continues);
+        kernel::runCoreLanes<kernel::ScalarLane, store>(state, channels, inputs, outputs, count, record, rate,
+                                                        continues);
+    state.scatter(channels);
 }
 
 template void ChannelProcessor::runCore<ChannelProcessor::Store::replace>(const float*, float*, int,

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "ChannelProcessor.h"
+#include "LaneState.h"
 #include "Lanes.h"
 #include "LfoSchedule.h"
 
@@ -23,9 +24,6 @@
 #include <type_traits>
 
 namespace morvanta::kernel {
-
-template <class L>
-using Channels = ChannelProcessor* const (&)[L::kWidth];
 
 // One section of a lowpass: s + (x - s) * c, the new state rounded to a
 // float; gives the float and keeps its value in s.
@@ -37,25 +35,7 @@ typename L::Float section(typename L::Double& s, typename L::Double x, typename 
     return rounded;
 }
 
-// One float field of each channel's processor, a lane each, and back.
-template <class L, class Field>
-typename L::Float gather(Channels<L> channels, Field field)
-{
-    const float* fields[L::kWidth];
-    for (int l = 0; l < L::kWidth; ++l)
-        fields[l] = &field(*channels[l]);
-    return L::load(fields, 0);
-}
-
-template <class L, class Field>
-void scatter(Channels<L> channels, Field field, typename L::Float value)
-{
-    float* fields[L::kWidth];
-    for (int l = 0; l < L::kWidth; ++l)
-        fields[l] = &field(*channels[l]);
-    L::store(value, fields, 0);
-}
-
+// The core's part of a LaneState, taken into local values for a run.
 template <class L>
 struct CoreState {
     using Double = typename L::Double;
@@ -65,42 +45,24 @@ struct CoreState {
     Float ramp, step;
     int countdown; // the same in every lane
 
-    explicit CoreState(Channels<L> channels)
-        : envelope0(L::widen(gather<L>(channels, envelope0Of))),
-          envelope1(L::widen(gather<L>(channels, envelope1Of))),
-          smoothed(L::widen(gather<L>(channels, smoothedOf))),
-          dc0(L::widen(gather<L>(channels, dc0Of))),
-          dc1(L::widen(gather<L>(channels, dc1Of))),
-          dc2(L::widen(gather<L>(channels, dc2Of))),
-          ramp(gather<L>(channels, rampOf)),
-          step(gather<L>(channels, stepOf)),
-          countdown(channels[0]->updateCountdown)
+    explicit CoreState(const LaneState<L>& s)
+        : envelope0(s.envelope0), envelope1(s.envelope1), smoothed(s.smoothed), dc0(s.dc0), dc1(s.dc1),
+          dc2(s.dc2), ramp(s.ramp), step(s.step), countdown(s.countdown)
     {
     }
 
-    void store(Channels<L> channels) const
+    void store(LaneState<L>& s) const
     {
-        scatter<L>(channels, envelope0Of, L::narrow(envelope0));
-        scatter<L>(channels, envelope1Of, L::narrow(envelope1));
-        scatter<L>(channels, smoothedOf, L::narrow(smoothed));
-        scatter<L>(channels, dc0Of, L::narrow(dc0));
-        scatter<L>(channels, dc1Of, L::narrow(dc1));
-        scatter<L>(channels, dc2Of, L::narrow(dc2));
-        scatter<L>(channels, rampOf, ramp);
-        scatter<L>(channels, stepOf, step);
-        for (int l = 0; l < L::kWidth; ++l)
-            channels[l]->updateCountdown = countdown;
+        s.envelope0 = envelope0;
+        s.envelope1 = envelope1;
+        s.smoothed = smoothed;
+        s.dc0 = dc0;
+        s.dc1 = dc1;
+        s.dc2 = dc2;
+        s.ramp = ramp;
+        s.step = step;
+        s.countdown = countdown;
     }
-
-private:
-    static float& envelope0Of(ChannelProcessor& p) { return p.envelope.states[0]; }
-    static float& envelope1Of(ChannelProcessor& p) { return p.envelope.states[1]; }
-    static float& smoothedOf(ChannelProcessor& p) { return p.biasSmoother.states[0]; }
-    static float& dc0Of(ChannelProcessor& p) { return p.dcTracker.states[0]; }
-    static float& dc1Of(ChannelProcessor& p) { return p.dcTracker.states[1]; }
-    static float& dc2Of(ChannelProcessor& p) { return p.dcTracker.states[2]; }
-    static float& rampOf(ChannelProcessor& p) { return p.biasRamp; }
-    static float& stepOf(ChannelProcessor& p) { return p.biasStep; }
 };
 
 // What one run of the core holds fixed: the working quantities at the start
@@ -109,10 +71,9 @@ template <class L>
 struct CoreConstants {
     typename L::Double coefficient;
     typename L::Float drive, gain;
-    float depth, offset, increment;
+    float depth, offset, increment, sectionCoefficient;
 
-    // Maps the record's raw values through the first channel's cache and sets
-    // every channel's section coefficient.
+    // Maps the record's raw values through the first channel's cache.
     CoreConstants(Channels<L> channels, const ProgramRecord& record, float rate)
     {
         const CoreSettings& s = channels[0]->curves.settings(record, rate);
@@ -122,11 +83,7 @@ struct CoreConstants {
         depth = s.depth;
         offset = s.offset;
         increment = s.increment;
-        for (int l = 0; l < L::kWidth; ++l) {
-            channels[l]->envelope.coefficient = s.coefficient;
-            channels[l]->biasSmoother.coefficient = s.coefficient;
-            channels[l]->dcTracker.coefficient = s.coefficient;
-        }
+        sectionCoefficient = s.coefficient;
     }
 };
 
@@ -138,17 +95,17 @@ class LfoWeights {
 public:
     // Wraps each channel's phase, as every run of the core starts with,
     // unless the run continues one that has wrapped it already.
-    LfoWeights(Channels<L> channels, const CoreConstants<L>& k, bool wrap = true)
+    LfoWeights(Channels<L> channels, const LaneState<L>& state, const CoreConstants<L>& k, bool wrap = true)
         : channels(channels), increment(k.increment), depth(k.depth), offset(k.offset)
     {
         for (int l = 0; l < L::kWidth; ++l)
-            phase[l] = wrap ? wrapPhase(channels[l]->lfoPhase) : channels[l]->lfoPhase;
+            phase[l] = wrap ? wrapPhase(state.phase[l]) : state.phase[l];
     }
 
-    void store() const
+    void store(LaneState<L>& state) const
     {
         for (int l = 0; l < L::kWidth; ++l)
-            channels[l]->lfoPhase = phase[l];
+            state.phase[l] = phase[l];
     }
 
     typename L::Float take() noexcept
@@ -374,15 +331,17 @@ bool tinyStates(const CoreState<L>& s)
     return L::anyTiny(s.smoothed, s.dc2);
 }
 
-// The core over count samples at rate; a run that continues one handed on
-// in pieces (continues) leaves the phase as that one left it.
+// The core over count samples at rate, on the state held in lanes; a run
+// that continues one handed on in pieces (continues) leaves the phase as
+// that one left it.
 template <class L, ChannelProcessor::Store store, CoreLoop loop = CoreLoop::pipelined>
-void runCoreLanes(Channels<L> channels, const float* const* inputs, float* const* outputs, int count,
-                  const ProgramRecord& record, float rate, bool continues = false) noexcept
+void runCoreLanes(LaneState<L>& state, Channels<L> channels, const float* const* inputs, float* const* outputs,
+                  int count, const ProgramRecord& record, float rate, bool continues = false) noexcept
 {
-    CoreState<L> s(channels);
+    CoreState<L> s(state);
     const CoreConstants<L> k(channels, record, rate);
-    LfoWeights<L> lfo(channels, k, !continues);
+    state.coefficient = k.sectionCoefficient;
+    LfoWeights<L> lfo(channels, state, k, !continues);
     if (tinyStates(s)) {
         CorePipeline<L, true> pipe{s, lfo, k};
         runCorePipeline<L, true, store, loop>(pipe, inputs, outputs, count);
@@ -390,43 +349,31 @@ void runCoreLanes(Channels<L> channels, const float* const* inputs, float* const
         CorePipeline<L, false> pipe{s, lfo, k};
         runCorePipeline<L, false, store, loop>(pipe, inputs, outputs, count);
     }
-    s.store(channels);
-    lfo.store();
+    s.store(state);
+    lfo.store(state);
 }
 
+// The oversampled path's part of a LaneState, taken into local values.
 template <class L>
 struct OversamplingState {
     using Double = typename L::Double;
 
     Double previous, up0, up1, down0, down1, down2;
 
-    explicit OversamplingState(Channels<L> channels)
-        : previous(L::widen(gather<L>(channels, previousOf))),
-          up0(L::widen(gather<L>(channels, up0Of))),
-          up1(L::widen(gather<L>(channels, up1Of))),
-          down0(L::widen(gather<L>(channels, down0Of))),
-          down1(L::widen(gather<L>(channels, down1Of))),
-          down2(L::widen(gather<L>(channels, down2Of)))
+    explicit OversamplingState(const LaneState<L>& s)
+        : previous(s.previous), up0(s.up0), up1(s.up1), down0(s.down0), down1(s.down1), down2(s.down2)
     {
     }
 
-    void store(Channels<L> channels) const
+    void store(LaneState<L>& s) const
     {
-        scatter<L>(channels, previousOf, L::narrow(previous));
-        scatter<L>(channels, up0Of, L::narrow(up0));
-        scatter<L>(channels, up1Of, L::narrow(up1));
-        scatter<L>(channels, down0Of, L::narrow(down0));
-        scatter<L>(channels, down1Of, L::narrow(down1));
-        scatter<L>(channels, down2Of, L::narrow(down2));
+        s.previous = previous;
+        s.up0 = up0;
+        s.up1 = up1;
+        s.down0 = down0;
+        s.down1 = down1;
+        s.down2 = down2;
     }
-
-private:
-    static float& previousOf(ChannelProcessor& p) { return p.upsampler.previous; }
-    static float& up0Of(ChannelProcessor& p) { return p.upsampler.filter.states[0]; }
-    static float& up1Of(ChannelProcessor& p) { return p.upsampler.filter.states[1]; }
-    static float& down0Of(ChannelProcessor& p) { return p.decimator.filter.states[0]; }
-    static float& down1Of(ChannelProcessor& p) { return p.decimator.filter.states[1]; }
-    static float& down2Of(ChannelProcessor& p) { return p.decimator.filter.states[2]; }
 };
 
 // One chunk of at most kMaxChunk samples, four times oversampled: each
@@ -437,7 +384,7 @@ private:
 // A chunk that goes on with one begun by an earlier piece of the same call
 // (wrap false) leaves the phase as that one left it.
 template <class L, bool tiny, ChannelProcessor::Store store>
-void runOversampledChunk(Channels<L> channels, CoreState<L>& s, OversamplingState<L>& o,
+void runOversampledChunk(LaneState<L>& state, Channels<L> channels, CoreState<L>& s, OversamplingState<L>& o,
                          const float* const* inputs, float* const* outputs, int n, const ProgramRecord& record,
                          float rate4, bool wrap) noexcept
 {
@@ -450,7 +397,8 @@ void runOversampledChunk(Channels<L> channels, CoreState<L>& s, OversamplingStat
     const Double quarter = L::all(1.0 / kFactor);
 
     const CoreConstants<L> k(channels, record, rate4);
-    LfoWeights<L> lfo(channels, k, wrap);
+    state.coefficient = k.sectionCoefficient;
+    LfoWeights<L> lfo(channels, state, k, wrap);
     const int subs = kFactor * n;
     CorePipeline<L, tiny> pipe{s, lfo, k};
 
@@ -496,7 +444,7 @@ void runOversampledChunk(Channels<L> channels, CoreState<L>& s, OversamplingStat
     }
     for (; m <= subs + kDepth; ++m)
         guardedStep(m);
-    lfo.store();
+    lfo.store(state);
 }
 
 // Four times oversampled, in chunks of at most kMaxChunk samples; the core's
@@ -504,14 +452,15 @@ void runOversampledChunk(Channels<L> channels, CoreState<L>& s, OversamplingStat
 // call handed on in pieces, chunkDone samples into one of its chunks, first
 // finishes that chunk.
 template <class L, ChannelProcessor::Store store>
-void runOversampledLanes(Channels<L> channels, const float* const* inputs, float* const* outputs, int count,
-                         const ProgramRecord& record, float sampleRate, int chunkDone = 0) noexcept
+void runOversampledLanes(LaneState<L>& state, Channels<L> channels, const float* const* inputs,
+                         float* const* outputs, int count, const ProgramRecord& record, float sampleRate,
+                         int chunkDone = 0) noexcept
 {
     if (count <= 0)
         return;
     const float rate4 = static_cast<float>(static_cast<double>(sampleRate) * ChannelProcessor::kOversampling);
-    CoreState<L> s(channels);
-    OversamplingState<L> o(channels);
+    CoreState<L> s(state);
+    OversamplingState<L> o(state);
     for (int start = 0, n = 0; start < count; start += n) {
         const int room = start == 0 ? ChannelProcessor::kMaxChunk - chunkDone : ChannelProcessor::kMaxChunk;
         const bool wrap = start > 0 || chunkDone == 0;
@@ -523,13 +472,14 @@ void runOversampledLanes(Channels<L> channels, const float* const* inputs, float
             chunkOutputs[l] = outputs[l] + start;
         }
         if (tinyStates(s))
-            runOversampledChunk<L, true, store>(channels, s, o, chunkInputs, chunkOutputs, n, record, rate4, wrap);
+            runOversampledChunk<L, true, store>(state, channels, s, o, chunkInputs, chunkOutputs, n, record, rate4,
+                                                wrap);
         else
-            runOversampledChunk<L, false, store>(channels, s, o, chunkInputs, chunkOutputs, n, record, rate4,
-                                                 wrap);
+            runOversampledChunk<L, false, store>(state, channels, s, o, chunkInputs, chunkOutputs, n, record,
+                                                 rate4, wrap);
     }
-    s.store(channels);
-    o.store(channels);
+    s.store(state);
+    o.store(state);
 }
 
 } // namespace morvanta::kernel

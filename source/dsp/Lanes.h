@@ -7,7 +7,8 @@
 //   Float    values in single precision, with + - *, and withSign, which
 //            gives a magnitude whose sign bit is clear the sign of another;
 //   narrow   rounds a Double to the nearest Float; widen is exact;
-//   all      one value in every lane; fromFloats one float a lane;
+//   all      one value in every lane; fromFloats one float a lane, and
+//            toFloats back;
 //   anyTiny  whether a lane of a or b holds a value other than 0 below
 //            2^-100 in size;
 //   load, store   sample i of each channel's buffer.
@@ -49,6 +50,7 @@ struct ScalarLane {
     }
 
     static Float fromFloats(const float (&x)[kWidth]) { return x[0]; }
+    static void toFloats(Float v, float (&x)[kWidth]) { x[0] = v; }
     static Float load(const float* const* buffers, int i) { return buffers[0][i]; }
     static void store(Float v, float* const* buffers, int i) { buffers[0][i] = v; }
 };
@@ -99,6 +101,7 @@ struct NeonPairLane {
     }
 
     static Float fromFloats(const float (&x)[kWidth]) { return {vld1_f32(x)}; }
+    static void toFloats(Float v, float (&x)[kWidth]) { vst1_f32(x, v.v); }
     static Float load(const float* const* buffers, int i)
     {
         return {vld1_lane_f32(buffers[1] + i, vld1_dup_f32(buffers[0] + i), 1)};
@@ -144,6 +147,7 @@ struct PairLane {
     }
 
     static Float fromFloats(const float (&x)[kWidth]) { return {_mm_setr_ps(x[0], x[1], 0.0f, 0.0f)}; }
+    static void toFloats(Float v, float (&x)[kWidth]) { _mm_storel_pi(reinterpret_cast<__m64*>(x), v.v); }
     static Float load(const float* const* buffers, int i)
     {
         return {_mm_unpacklo_ps(_mm_load_ss(buffers[0] + i), _mm_load_ss(buffers[1] + i))};

@@ -2,6 +2,7 @@
 
 #include "LaneKernel.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace morvanta {
@@ -29,48 +30,76 @@ bool lanesAreIndependent(const float* const inputs[2], float* const outputs[2], 
     return ownInput0 && ownInput1 && !out0.overlaps(out1) && !out0.overlaps(in1) && !out1.overlaps(in0);
 }
 
-template <class Lane>
-void processLanes(kernel::Channels<Lane> channels, bool replacing, const float* const* inputs,
-                  float* const* outputs, int count, const ProgramRecord& record, float sampleRate,
-                  std::int64_t callFrames) noexcept
+// Runs the pieces of a block between its changes: runPiece(start, frames,
+// callFrames) for each, with the changes applied between them. A change
+// ends the call's run so far; what follows runs as a call of its own.
+template <class RunPiece>
+void forEachPiece(int count, std::span<const ParameterChange> changes, ProgramRecord& record,
+                  std::int64_t& callFrames, RunPiece runPiece) noexcept
 {
-    using Store = ChannelProcessor::Store;
-    if (oversamplingOn(record.value(kOversample))) {
-        const int chunkDone = static_cast<int>(callFrames % ChannelProcessor::kMaxChunk);
-        if (replacing)
-            kernel::runOversampledLanes<Lane, Store::replace>(channels, inputs, outputs, count, record, sampleRate,
-                                                              chunkDone);
-        else
-            kernel::runOversampledLanes<Lane, Store::add>(channels, inputs, outputs, count, record, sampleRate,
-                                                          chunkDone);
-    } else if (replacing) {
-        kernel::runCoreLanes<Lane, Store::replace>(channels, inputs, outputs, count, record, sampleRate,
-                                                   callFrames > 0);
-    } else {
-        kernel::runCoreLanes<Lane, Store::add>(channels, inputs, outputs, count, record, sampleRate,
-                                               callFrames > 0);
+    const int end = std::max(count, 0);
+    std::int64_t ran = callFrames;
+    int done = 0;
+    for (const ParameterChange& change : changes) {
+        const int at = std::clamp(change.offset, done, end);
+        if (at > done) {
+            runPiece(done, at - done, ran);
+            done = at;
+        }
+        if (change.index >= 0 && change.index < kNumParameters)
+            record.setValue(change.index, change.value);
+        ran = 0;
     }
+    if (end > done || changes.empty()) {
+        runPiece(done, end - done, ran);
+        ran += end - done;
+    }
+    callFrames = ran;
+}
+
+template <ChannelProcessor::Store store>
+void processLanes(StereoChannels& channels, const float* const inputs[2], float* const outputs[2], int count,
+                  std::span<const ParameterChange> changes, ProgramRecord& record, float sampleRate,
+                  std::int64_t& callFrames) noexcept
+{
+    using kernel::PairLane;
+    kernel::LaneState<PairLane>& state = channels.pair();
+    kernel::Channels<PairLane> caches = channels.caches();
+    forEachPiece(count, changes, record, callFrames, [&](int start, int frames, std::int64_t ran) {
+        const float* const in[2] = {inputs[0] + start, inputs[1] + start};
+        float* const out[2] = {outputs[0] + start, outputs[1] + start};
+        if (oversamplingOn(record.value(kOversample)))
+            kernel::runOversampledLanes<PairLane, store>(state, caches, in, out, frames, record, sampleRate,
+                                                         static_cast<int>(ran % ChannelProcessor::kMaxChunk));
+        else
+            kernel::runCoreLanes<PairLane, store>(state, caches, in, out, frames, record, sampleRate, ran > 0);
+    });
 }
 
 } // namespace
 
-void processStereo(ChannelProcessor& left, ChannelProcessor& right, bool replacing, const float* const inputs[2],
-                   float* const outputs[2], int count, const ProgramRecord& record, float sampleRate,
-                   std::int64_t callFrames) noexcept
+void processStereo(StereoChannels& channels, bool replacing, const float* const inputs[2], float* const outputs[2],
+                   int count, std::span<const ParameterChange> changes, ProgramRecord& record, float sampleRate,
+                   std::int64_t& callFrames) noexcept
 {
     const bool bothChannels = inputs[0] && outputs[0] && inputs[1] && outputs[1];
-    if (bothChannels && left.updateCountdown == right.updateCountdown && count > 0 &&
-        lanesAreIndependent(inputs, outputs, count)) {
-        ChannelProcessor* const channels[2] = {&left, &right};
-        processLanes<kernel::PairLane>(channels, replacing, inputs, outputs, count, record, sampleRate, callFrames);
+    if (bothChannels && count > 0 && channels.inStep() && lanesAreIndependent(inputs, outputs, count)) {
+        if (replacing)
+            processLanes<ChannelProcessor::Store::replace>(channels, inputs, outputs, count, changes, record,
+                                                           sampleRate, callFrames);
+        else
+            processLanes<ChannelProcessor::Store::add>(channels, inputs, outputs, count, changes, record,
+                                                       sampleRate, callFrames);
         return;
     }
-    ChannelProcessor* const processors[2] = {&left, &right};
-    for (int channel = 0; channel < 2; ++channel) {
-        if (inputs[channel] && outputs[channel])
-            processors[channel]->processBlock(replacing, inputs[channel], outputs[channel], count, record,
-                                              sampleRate, callFrames);
-    }
+    forEachPiece(count, changes, record, callFrames, [&](int start, int frames, std::int64_t ran) {
+        for (int channel = 0; channel < 2; ++channel) {
+            if (inputs[channel] && outputs[channel])
+                channels.processor(channel).processBlock(replacing, inputs[channel] + start,
+                                                         outputs[channel] + start, frames, record, sampleRate,
+                                                         ran);
+        }
+    });
 }
 
 } // namespace morvanta

@@ -18,46 +18,19 @@ bool StereoEngine::setSampleRate(float newRate) noexcept
 
 void StereoEngine::reset() noexcept
 {
-    left.reset();
-    right.reset();
-}
-
-void StereoEngine::processPiece(bool replacing, const float* const inputs[2], float* const outputs[2], int start,
-                                int count, std::int64_t pieceCallFrames) noexcept
-{
-    const float* const in[2] = {inputs[0] ? inputs[0] + start : nullptr, inputs[1] ? inputs[1] + start : nullptr};
-    float* const out[2] = {outputs[0] ? outputs[0] + start : nullptr, outputs[1] ? outputs[1] + start : nullptr};
-    processStereo(left, right, replacing, in, out, count, record, sampleRate(), pieceCallFrames);
+    // Handing the state from the lanes to the processors rounds to float,
+    // which must not flush subnormal states in a host's mode.
+    const ScopedFloatingPointMode mode;
+    channels.reset();
 }
 
 void StereoEngine::process(bool replacing, const float* const inputs[2], float* const outputs[2], int count,
                            std::span<const ParameterChange> changes, bool continuesCall) noexcept
 {
     const ScopedFloatingPointMode mode;
-    const int end = std::max(count, 0);
-    // Every change ends the call's run so far; what follows runs as a call
-    // of its own.
-    std::int64_t ran = continuesCall ? callFrames : 0;
-    if (changes.empty()) {
-        processStereo(left, right, replacing, inputs, outputs, count, record, sampleRate(), ran);
-        callFrames = ran + end;
-        return;
-    }
-    int done = 0;
-    for (const ParameterChange& change : changes) {
-        const int at = std::clamp(change.offset, done, end);
-        if (at > done) {
-            processPiece(replacing, inputs, outputs, done, at - done, ran);
-            done = at;
-        }
-        setParameter(change.index, change.value);
-        ran = 0;
-    }
-    if (end > done) {
-        processPiece(replacing, inputs, outputs, done, end - done, ran);
-        ran += end - done;
-    }
-    callFrames = ran;
+    if (!continuesCall)
+        callFrames = 0;
+    processStereo(channels, replacing, inputs, outputs, count, changes, record, sampleRate(), callFrames);
 }
 
 void StereoEngine::process(const double* const inputs[2], double* const outputs[2], int count,

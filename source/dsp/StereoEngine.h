@@ -8,9 +8,10 @@
 // and process() must not run at once.
 #pragma once
 
-#include "ChannelProcessor.h"
+#include "ParameterChange.h"
 #include "ParameterCurves.h"
 #include "ProgramRecord.h"
+#include "StereoChannels.h"
 
 #include <atomic>
 #include <cstdint>
@@ -18,13 +19,6 @@
 #include <span>
 
 namespace morvanta {
-
-// A parameter's new raw value from frame offset of a block on.
-struct ParameterChange {
-    int offset;
-    int index;
-    float value;
-};
 
 class StereoEngine {
 public:
@@ -58,7 +52,8 @@ public:
 
     // What switching the effect off clears: the envelope, smoother and DC
     // tracker of both channels. The LFO, its update grid, the ramp and the
-    // oversampling state go on.
+    // oversampling state go on. Runs in the IEEE default mode, as process
+    // does.
     void reset() noexcept;
 
     // Processes count frames; inputs and outputs hold one pointer per
@@ -96,13 +91,10 @@ public:
     static constexpr int kConversionFrames = 256;
 
 private:
-    void processPiece(bool replacing, const float* const inputs[2], float* const outputs[2], int start,
-                      int count, std::int64_t pieceCallFrames) noexcept;
     void processConverted(const double* const inputs[2], double* const outputs[2], int start, int count,
                           std::span<const ParameterChange> changes, bool continuesCall) noexcept;
 
-    ChannelProcessor left;
-    ChannelProcessor right;
+    StereoChannels channels;
     ProgramRecord record;
     std::atomic<float> rate{kDefaultSampleRate};
     // The frames the last call has run since it started or since its last

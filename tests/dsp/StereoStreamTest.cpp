@@ -3,7 +3,9 @@
 // kind of length, parameter changes, switching off, stretches of silence
 // long enough for every state to decay into subnormal floats, subnormal and
 // tiny inputs, and blocks that leave one channel out so that the two fall out
-// of step.
+// of step. The state is looked at in the processors now and then, so that it
+// goes from the lanes' layout to the processors and back as well as staying
+// in lanes for several blocks.
 #include "dsp/ProcessStereo.h"
 #include "model/ScalarModel.h"
 #include "support/SameSamples.h"
@@ -60,7 +62,7 @@ TEST_P(StereoStream, EachChannelMatchesTheScalarModel)
     const int lengths[] = {0, 1, 2, 3, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 64, 100, 511, 512, 1023, 1024, 1025, 3000};
     std::uniform_int_distribution<int> pickLength(0, static_cast<int>(std::size(lengths)) - 1);
 
-    ChannelProcessor processors[2];
+    StereoChannels channels;
     ModelChannel models[2];
     ProgramRecord record;
     float values[6];
@@ -114,8 +116,8 @@ TEST_P(StereoStream, EachChannelMatchesTheScalarModel)
                     inputs[ch] = ch == skipped ? nullptr : inPlace ? output[ch].data() : input[ch].data();
                     outputs[ch] = output[ch].data();
                 }
-                processStereo(processors[0], processors[1], replacing, inputs, outputs, n, record,
-                              settings.sampleRate);
+                processStereo(channels, replacing, inputs, outputs, n, record, settings.sampleRate);
+                const bool look = blockNumber % 3 == 0;
                 for (int ch = 0; ch < 2; ++ch) {
                     if (ch != skipped)
                         modelBlock(models[ch], replacing, input[ch].data(), expected[ch].data(), n, values,
@@ -124,12 +126,15 @@ TEST_P(StereoStream, EachChannelMatchesTheScalarModel)
                     ASSERT_EQ(at, -1) << "block " << blockNumber << " channel " << ch << " sample " << at << ": "
                                       << output[ch][at] << " vs " << expected[ch][at];
                     compared += n;
-                    sawSubnormalStates = sawSubnormalStates || subnormal(processors[ch].dcTracker.states[2]);
+                    if (look)
+                        sawSubnormalStates = sawSubnormalStates || subnormal(channels.processor(ch).dcTracker.states[2]);
                 }
-                sawOutOfStep = sawOutOfStep || processors[0].updateCountdown != processors[1].updateCountdown;
+                if (look)
+                    sawOutOfStep = sawOutOfStep ||
+                                   channels.processor(0).updateCountdown != channels.processor(1).updateCountdown;
                 if (blockNumber % 97 == 96)
                     for (int ch = 0; ch < 2; ++ch) {
-                        processors[ch].reset();
+                        channels.processor(ch).reset();
                         modelReset(models[ch]);
                     }
             }
@@ -138,8 +143,9 @@ TEST_P(StereoStream, EachChannelMatchesTheScalarModel)
     EXPECT_TRUE(sawSubnormalStates);
     EXPECT_GT(compared, 500000);
     for (int ch = 0; ch < 2; ++ch) {
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(processors[ch].lfoPhase), std::bit_cast<std::uint32_t>(models[ch].phase));
-        EXPECT_EQ(processors[ch].updateCountdown, models[ch].countdown);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(channels.processor(ch).lfoPhase),
+                  std::bit_cast<std::uint32_t>(models[ch].phase));
+        EXPECT_EQ(channels.processor(ch).updateCountdown, models[ch].countdown);
     }
     EXPECT_TRUE(sawOutOfStep);
 }
