@@ -108,6 +108,17 @@ public:
             state.phase[l] = phase[l];
     }
 
+    // What a new run of the core does from here on: the phase wrapped, the
+    // LFO's new quantities.
+    void restart(const CoreConstants<L>& k) noexcept
+    {
+        increment = k.increment;
+        depth = k.depth;
+        offset = k.offset;
+        for (int l = 0; l < L::kWidth; ++l)
+            phase[l] = wrapPhase(phase[l]);
+    }
+
     typename L::Float take() noexcept
     {
         for (int l = 0; l < L::kWidth; ++l)
@@ -181,6 +192,10 @@ struct CorePipeline {
     Float driven{};         // stage 0 to stage 1
     Double saturatedWide{}; // stage 1 to stage 2
     Float saturated[3]{};   // stage 1 to stage 4, samples m - 2, m - 3, m - 4
+    // The output gain stage 4 applies: that of the run stage 4's sample
+    // belongs to, which a run across changes takes over kDepth steps after
+    // stage 0.
+    Float gain4 = k.gain;
 
     Float stage0(Float x, Double xWide) noexcept
     {
@@ -213,7 +228,7 @@ struct CorePipeline {
     Float stage4(Float saturated) noexcept
     {
         const Float tracked = section<L>(s.dc2, s.dc1, k.coefficient);
-        return multiply(k.gain, saturated - tracked);
+        return multiply(gain4, saturated - tracked);
     }
 
     // One sample, all stages in order.
@@ -251,9 +266,12 @@ struct CorePipeline {
     // Step m of samples 0 to count - 1, with x the input of sample m:
     // stages whose sample is not one of them are left out. Gives the output
     // of sample m - 4.
-    Float step(int m, int count, Float x, Double xWide) noexcept
+    Float step(int m, int count, Float x, Double xWide) noexcept { return step(m, 0, count, x, xWide); }
+
+    // The same for samples first to end - 1.
+    Float step(int m, int first, int end, Float x, Double xWide) noexcept
     {
-        const auto live = [&](int stage) { return m - stage >= 0 && m - stage < count; };
+        const auto live = [&](int stage) { return m - stage >= first && m - stage < end; };
         Float output{};
         if (live(4))
             output = stage4(saturated[2]);

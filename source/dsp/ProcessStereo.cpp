@@ -1,6 +1,6 @@
 #include "ProcessStereo.h"
 
-#include "LaneKernel.h"
+#include "BlockKernel.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -57,25 +57,6 @@ void forEachPiece(int count, std::span<const ParameterChange> changes, ProgramRe
     callFrames = ran;
 }
 
-template <ChannelProcessor::Store store>
-void processLanes(StereoChannels& channels, const float* const inputs[2], float* const outputs[2], int count,
-                  std::span<const ParameterChange> changes, ProgramRecord& record, float sampleRate,
-                  std::int64_t& callFrames) noexcept
-{
-    using kernel::PairLane;
-    kernel::LaneState<PairLane>& state = channels.pair();
-    kernel::Channels<PairLane> caches = channels.caches();
-    forEachPiece(count, changes, record, callFrames, [&](int start, int frames, std::int64_t ran) {
-        const float* const in[2] = {inputs[0] + start, inputs[1] + start};
-        float* const out[2] = {outputs[0] + start, outputs[1] + start};
-        if (oversamplingOn(record.value(kOversample)))
-            kernel::runOversampledLanes<PairLane, store>(state, caches, in, out, frames, record, sampleRate,
-                                                         static_cast<int>(ran % ChannelProcessor::kMaxChunk));
-        else
-            kernel::runCoreLanes<PairLane, store>(state, caches, in, out, frames, record, sampleRate, ran > 0);
-    });
-}
-
 } // namespace
 
 void processStereo(StereoChannels& channels, bool replacing, const float* const inputs[2], float* const outputs[2],
@@ -84,12 +65,15 @@ void processStereo(StereoChannels& channels, bool replacing, const float* const 
 {
     const bool bothChannels = inputs[0] && outputs[0] && inputs[1] && outputs[1];
     if (bothChannels && count > 0 && channels.inStep() && lanesAreIndependent(inputs, outputs, count)) {
+        using kernel::PairLane;
         if (replacing)
-            processLanes<ChannelProcessor::Store::replace>(channels, inputs, outputs, count, changes, record,
-                                                           sampleRate, callFrames);
+            kernel::runBlock<PairLane, ChannelProcessor::Store::replace>(channels.pair(), channels.caches(), inputs,
+                                                                         outputs, count, changes, record,
+                                                                         sampleRate, callFrames);
         else
-            processLanes<ChannelProcessor::Store::add>(channels, inputs, outputs, count, changes, record,
-                                                       sampleRate, callFrames);
+            kernel::runBlock<PairLane, ChannelProcessor::Store::add>(channels.pair(), channels.caches(), inputs,
+                                                                     outputs, count, changes, record, sampleRate,
+                                                                     callFrames);
         return;
     }
     forEachPiece(count, changes, record, callFrames, [&](int start, int frames, std::int64_t ran) {
