@@ -11,6 +11,7 @@
 #include "ParameterChange.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <span>
@@ -88,17 +89,47 @@ private:
     int head = 0, size = 0;
 };
 
+// Steps m to stop - 1 of a pipeline whose stages all have their sample in
+// the run: in a function of its own, on copies of everything, so that the
+// loop keeps it all in registers.
+template <class L, bool tiny, ChannelProcessor::Store store>
+[[gnu::noinline]] void runSteadySteps(CorePipeline<L, tiny>& pipe, const float* const* inputs,
+                                      float* const* outputs, int m, int stop) noexcept
+{
+    using Float = typename L::Float;
+    constexpr int kDepth = CorePipeline<L, tiny>::kDepth;
+    CoreState<L> s = pipe.s;
+    const CoreConstants<L> k = pipe.k;
+    CorePipeline<L, tiny> local{s, pipe.lfo, k};
+    local.takeStages(pipe);
+    const float* in[L::kWidth];
+    float* out[L::kWidth];
+    for (int l = 0; l < L::kWidth; ++l) {
+        in[l] = inputs[l];
+        out[l] = outputs[l];
+    }
+    for (; m < stop; ++m) {
+        const Float x = L::load(in, m);
+        storeSample<L, store>(local.template steps<0, kDepth>(x, L::widen(x)), out, m - kDepth);
+    }
+    pipe.s = s;
+    pipe.takeStages(local);
+}
+
 // The direct path from frame from, across the block's changes, until the
 // block ends or a change selects the oversampled path; gives the frame
 // where it stopped. The changes at from are applied already.
 template <class L, bool tiny, ChannelProcessor::Store store>
-int runDirect(Block<L>& b, CoreState<L>& s, int from) noexcept
+int runDirect(Block<L>& b, CoreState<L>& state, int from) noexcept
 {
     using Float = typename L::Float;
     using Double = typename L::Double;
     constexpr int kDepth = CorePipeline<L, tiny>::kDepth;
     constexpr int kNone = Block<L>::kNone;
 
+    // A copy of the state no store to the outputs can reach, so that it
+    // stays in registers.
+    CoreState<L> s = state;
     CoreConstants<L> k(b.caches, b.record, b.rate);
     b.state.coefficient = k.sectionCoefficient;
     LfoWeights<L> lfo(b.caches, b.state, k, from == b.callStart);
@@ -127,6 +158,7 @@ int runDirect(Block<L>& b, CoreState<L>& s, int from) noexcept
                 break;
         }
         lfo.store(b.state);
+        state = s;
         return m;
     }
 
@@ -134,7 +166,8 @@ int runDirect(Block<L>& b, CoreState<L>& s, int from) noexcept
     // (CorePipeline). A change at frame m is applied before stage 0 takes
     // sample m; its gain reaches stage 4 kDepth steps later.
     GainQueue<L> gains;
-    int end = kNone; // the run's end, once reached
+    float latestGain = k.gainValue; // the gain of the last change
+    int end = kNone;                // the run's end, once reached
     int m = from;
     for (;;) {
         if (m == gains.nextStep())
@@ -144,7 +177,10 @@ int runDirect(Block<L>& b, CoreState<L>& s, int from) noexcept
                 end = count;
             } else if (m == b.nextChange()) {
                 restartAt(m);
-                gains.push(m + kDepth, k.gain);
+                if (std::bit_cast<std::uint32_t>(k.gainValue) != std::bit_cast<std::uint32_t>(latestGain)) {
+                    gains.push(m + kDepth, k.gain);
+                    latestGain = k.gainValue;
+                }
                 if (b.oversampling())
                     end = m;
             }
@@ -154,10 +190,8 @@ int runDirect(Block<L>& b, CoreState<L>& s, int from) noexcept
         if (end == kNone && m >= from + kDepth) {
             // Every stage's sample is in the run up to the next event.
             const int stop = std::min({gains.nextStep(), b.nextChange(), count});
-            for (; m < stop; ++m) {
-                const Float x = L::load(b.inputs, m);
-                storeSample<L, store>(pipe.template steps<0, kDepth>(x, L::widen(x)), b.outputs, m - kDepth);
-            }
+            runSteadySteps<L, tiny, store>(pipe, b.inputs, b.outputs, m, stop);
+            m = stop;
             continue;
         }
         // Filling or draining: only the stages whose sample is in the run.
@@ -169,6 +203,7 @@ int runDirect(Block<L>& b, CoreState<L>& s, int from) noexcept
         ++m;
     }
     lfo.store(b.state);
+    state = s;
     return end;
 }
 

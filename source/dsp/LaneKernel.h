@@ -71,7 +71,7 @@ template <class L>
 struct CoreConstants {
     typename L::Double coefficient;
     typename L::Float drive, gain;
-    float depth, offset, increment, sectionCoefficient;
+    float depth, offset, increment, sectionCoefficient, gainValue;
 
     // Maps the record's raw values through the first channel's cache.
     CoreConstants(Channels<L> channels, const ProgramRecord& record, float rate)
@@ -84,6 +84,7 @@ struct CoreConstants {
         offset = s.offset;
         increment = s.increment;
         sectionCoefficient = s.coefficient;
+        gainValue = s.gain;
     }
 };
 
@@ -197,7 +198,17 @@ struct CorePipeline {
     // stage 0.
     Float gain4 = k.gain;
 
-    Float stage0(Float x, Double xWide) noexcept
+    // Takes over the samples in flight of another pipeline.
+    void takeStages(const CorePipeline& other) noexcept
+    {
+        driven = other.driven;
+        saturatedWide = other.saturatedWide;
+        for (int i = 0; i < 3; ++i)
+            saturated[i] = other.saturated[i];
+        gain4 = other.gain4;
+    }
+
+    [[gnu::always_inline]] Float stage0(Float x, Double xWide) noexcept
     {
         const Double c = k.coefficient;
         section<L>(s.envelope0, L::abs(xWide), c);
@@ -213,7 +224,7 @@ struct CorePipeline {
         return multiply(k.drive, bias + x);
     }
 
-    static Float stage1(Float y, Double& wide) noexcept
+    [[gnu::always_inline]] static Float stage1(Float y, Double& wide) noexcept
     {
         const Double one = L::all(1.0);
         // 1 - 1 / (|y| + 1) has its sign bit clear, a NaN included.
@@ -225,14 +236,14 @@ struct CorePipeline {
     void stage2(Double saturated) noexcept { section<L>(s.dc0, saturated, k.coefficient); }
     void stage3() noexcept { section<L>(s.dc1, s.dc0, k.coefficient); }
 
-    Float stage4(Float saturated) noexcept
+    [[gnu::always_inline]] Float stage4(Float saturated) noexcept
     {
         const Float tracked = section<L>(s.dc2, s.dc1, k.coefficient);
         return multiply(gain4, saturated - tracked);
     }
 
     // One sample, all stages in order.
-    Float sample(Float x, Double xWide) noexcept
+    [[gnu::always_inline]] Float sample(Float x, Double xWide) noexcept
     {
         Double wide;
         const Float saturated = stage1(stage0(x, xWide), wide);
@@ -245,7 +256,7 @@ struct CorePipeline {
     // existing yet or any more: x is the input of the sample stage 0 takes.
     // Gives the output of the sample stage 4 takes.
     template <int first, int last>
-    Float steps(Float x, Double xWide) noexcept
+    [[gnu::always_inline]] Float steps(Float x, Double xWide) noexcept
     {
         Float output{};
         if constexpr (first <= 4 && 4 <= last)

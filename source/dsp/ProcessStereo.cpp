@@ -1,6 +1,7 @@
 #include "ProcessStereo.h"
 
-#include "BlockKernel.h"
+#include "LaneKernel.h"
+#include "PairBlock.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -57,6 +58,30 @@ void forEachPiece(int count, std::span<const ParameterChange> changes, ProgramRe
     callFrames = ran;
 }
 
+// Both channels in lanes. A block without changes, the common kind, goes
+// straight to its path's loop.
+template <ChannelProcessor::Store store>
+void processLanes(StereoChannels& channels, const float* const inputs[2], float* const outputs[2], int count,
+                  std::span<const ParameterChange> changes, ProgramRecord& record, float sampleRate,
+                  std::int64_t& callFrames) noexcept
+{
+    using kernel::PairLane;
+    kernel::LaneState<PairLane>& state = channels.pair();
+    if (!changes.empty()) {
+        kernel::runPairBlock(store == ChannelProcessor::Store::replace, state, channels.caches(), inputs, outputs,
+                             count, changes, record, sampleRate, callFrames);
+        return;
+    }
+    if (oversamplingOn(record.value(kOversample)))
+        kernel::runOversampledLanes<PairLane, store>(state, channels.caches(), inputs, outputs, count, record,
+                                                     sampleRate,
+                                                     static_cast<int>(callFrames % ChannelProcessor::kMaxChunk));
+    else
+        kernel::runCoreLanes<PairLane, store>(state, channels.caches(), inputs, outputs, count, record, sampleRate,
+                                              callFrames > 0);
+    callFrames += count;
+}
+
 } // namespace
 
 void processStereo(StereoChannels& channels, bool replacing, const float* const inputs[2], float* const outputs[2],
@@ -65,15 +90,12 @@ void processStereo(StereoChannels& channels, bool replacing, const float* const 
 {
     const bool bothChannels = inputs[0] && outputs[0] && inputs[1] && outputs[1];
     if (bothChannels && count > 0 && channels.inStep() && lanesAreIndependent(inputs, outputs, count)) {
-        using kernel::PairLane;
         if (replacing)
-            kernel::runBlock<PairLane, ChannelProcessor::Store::replace>(channels.pair(), channels.caches(), inputs,
-                                                                         outputs, count, changes, record,
-                                                                         sampleRate, callFrames);
+            processLanes<ChannelProcessor::Store::replace>(channels, inputs, outputs, count, changes, record,
+                                                           sampleRate, callFrames);
         else
-            kernel::runBlock<PairLane, ChannelProcessor::Store::add>(channels.pair(), channels.caches(), inputs,
-                                                                     outputs, count, changes, record, sampleRate,
-                                                                     callFrames);
+            processLanes<ChannelProcessor::Store::add>(channels, inputs, outputs, count, changes, record,
+                                                       sampleRate, callFrames);
         return;
     }
     forEachPiece(count, changes, record, callFrames, [&](int start, int frames, std::int64_t ran) {
