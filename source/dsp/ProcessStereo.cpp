@@ -10,25 +10,24 @@ namespace morvanta {
 
 namespace {
 
-struct Span {
-    std::uintptr_t begin, end;
-
-    Span(const float* p, int count)
-        : begin(reinterpret_cast<std::uintptr_t>(p)), end(begin + static_cast<std::uintptr_t>(count) * sizeof(float))
-    {
-    }
-    bool overlaps(Span other) const { return begin < other.end && other.begin < end; }
-};
+// Whether count floats at a and at b share no byte: the distance between
+// them, in either direction, is at least the length.
+bool apart(const float* a, const float* b, std::uintptr_t bytes)
+{
+    const std::uintptr_t distance = reinterpret_cast<std::uintptr_t>(a) - reinterpret_cast<std::uintptr_t>(b);
+    return distance + (bytes - 1) >= 2 * bytes - 1;
+}
 
 // Both channels in one pass give what channel 0 followed by channel 1 gives
 // when no output overlaps another channel's buffers, and each channel's
 // output is either its own input or clear of it.
 bool lanesAreIndependent(const float* const inputs[2], float* const outputs[2], int count)
 {
-    const Span in0(inputs[0], count), in1(inputs[1], count), out0(outputs[0], count), out1(outputs[1], count);
-    const bool ownInput0 = outputs[0] == inputs[0] || !out0.overlaps(in0);
-    const bool ownInput1 = outputs[1] == inputs[1] || !out1.overlaps(in1);
-    return ownInput0 && ownInput1 && !out0.overlaps(out1) && !out0.overlaps(in1) && !out1.overlaps(in0);
+    const std::uintptr_t bytes = static_cast<std::uintptr_t>(count) * sizeof(float);
+    const bool ownInput0 = outputs[0] == inputs[0] || apart(outputs[0], inputs[0], bytes);
+    const bool ownInput1 = outputs[1] == inputs[1] || apart(outputs[1], inputs[1], bytes);
+    return ownInput0 && ownInput1 && apart(outputs[0], outputs[1], bytes) && apart(outputs[0], inputs[1], bytes) &&
+           apart(outputs[1], inputs[0], bytes);
 }
 
 // Runs the pieces of a block between its changes: runPiece(start, frames,
