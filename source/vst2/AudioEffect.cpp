@@ -44,12 +44,13 @@ void VSTCALLBACK processReplacingEntry(AEffect* effect, float** inputs, float** 
         self->processReplacing(inputs, outputs, sampleFrames);
 }
 
+// A parameter's value is stored as given, with no arithmetic that the
+// floating-point mode could change: hosts that automate call this between
+// short blocks, so it pins no mode.
 void VSTCALLBACK setParameterEntry(AEffect* effect, VstInt32 index, float value) noexcept
 {
-    if (AudioEffect* self = effectOf(effect)) {
-        const ScopedFloatingPointMode mode;
+    if (AudioEffect* self = effectOf(effect))
         self->setParameter(index, value);
-    }
 }
 
 float VSTCALLBACK getParameterEntry(AEffect* effect, VstInt32 index) noexcept
