@@ -155,6 +155,7 @@ struct Scene {
     float oversample;
     std::vector<Call> calls;
     Stereo in;
+    float rate = kRate;
 };
 
 // Runs each call as the host hands it over: process(replacing, inputs,
@@ -183,7 +184,7 @@ Stereo render(const Scene& scene, Process&& process)
 Stereo renderSplit(const Scene& scene)
 {
     vst2::HostedEffect effect(builtPlugin());
-    effect.dispatch(effSetSampleRate, 0, 0, nullptr, kRate);
+    effect.dispatch(effSetSampleRate, 0, 0, nullptr, scene.rate);
     effect.dispatch(effMainsChanged, 0, 1);
     effect.setParameter(kOversample, scene.oversample);
     return render(scene, [&](const Call& call, const float* const inputs[2], float* const outputs[2]) {
@@ -205,7 +206,7 @@ Stereo renderSplit(const Scene& scene)
 Stereo renderEngine(const Scene& scene)
 {
     StereoEngine engine;
-    engine.setSampleRate(kRate);
+    engine.setSampleRate(scene.rate);
     engine.setParameter(kOversample, scene.oversample);
     return render(scene, [&](const Call& call, const float* const inputs[2], float* const outputs[2]) {
         engine.process(call.layout.replacing, inputs, outputs, call.frames, call.changes);
@@ -255,6 +256,57 @@ TEST(StereoEngine, ChangesGiveTheVstEffectsSplitBlocks)
                 }
             }
         }
+    }
+}
+
+// Thirty seconds at 44100 Hz in host blocks of random length, one in eight
+// a single frame, each block in a random layout with random changes: at
+// random frames (at the end and past it too, and one list in eight out of
+// order), of random parameters, to values in [0, 1]. The switch is one of
+// them only when the stream may change paths.
+Scene randomStream(float oversample, bool switching, unsigned seed)
+{
+    std::mt19937 random(seed);
+    const auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    std::uniform_real_distribution<float> value(0.0f, 1.0f);
+    Scene scene{oversample, {}, {}, 44100.0f};
+    for (int total = 0; total < 30 * 44100;) {
+        const int kind = below(8);
+        Call call{kind == 0 ? 1 : kind == 1 ? 1 + below(40) : 1 + below(4096), {}, kLayouts[below(4)]};
+        const int density = below(4);
+        const int count = density == 0 ? 0 : density == 1 ? 1 + below(3) : density == 2 ? 1 + below(20)
+                                                                                      : call.frames / (1 + below(16));
+        for (int i = 0; i < count; ++i)
+            call.changes.push_back({below(8) == 0 ? call.frames + below(3) : below(call.frames),
+                                    below(switching ? kNumParameters : kOversample), value(random)});
+        if (below(8) != 0)
+            std::stable_sort(call.changes.begin(), call.changes.end(),
+                             [](const ParameterChange& a, const ParameterChange& b) { return a.offset < b.offset; });
+        total += call.frames;
+        scene.calls.push_back(std::move(call));
+    }
+    int frames = 0;
+    for (const Call& call : scene.calls)
+        frames += call.frames;
+    scene.in = input(frames, seed + 1);
+    return scene;
+}
+
+TEST(StereoEngine, LongStreamWithRandomChangesGivesTheVstEffectsSplitBlocks)
+{
+    struct Case {
+        const char* name;
+        float oversample;
+        bool switching;
+    };
+    const Case cases[] = {{"direct", 0.25f, false}, {"oversampled", 1.0f, false}, {"switching", 0.25f, true}};
+    unsigned seed = 100;
+    for (const Case& c : cases) {
+        const Scene scene = randomStream(c.oversample, c.switching, seed += 10);
+        const Stereo expected = renderSplit(scene);
+        const Stereo actual = renderEngine(scene);
+        EXPECT_EQ(firstDifference(actual.left, expected.left), -1) << c.name;
+        EXPECT_EQ(firstDifference(actual.right, expected.right), -1) << c.name;
     }
 }
 
