@@ -5,6 +5,7 @@
 #include "dsp/StereoEngine.h"
 #include "support/AllocationCounter.h"
 #include "support/PluginFixture.h"
+#include "support/RandomBlocks.h"
 #include "support/SameSamples.h"
 #include "support/TestSignals.h"
 
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -61,15 +61,11 @@ std::vector<ParameterChange> everyFrameEachParameter()
 // but the LFO's rate, which then stays as it was.
 std::vector<ParameterChange> fewFramesApart(unsigned seed, bool keepLfoRate = false)
 {
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<int> gap(1, 9), index(0, kNumParameters - 1);
-    std::uniform_real_distribution<float> value(0.0f, 1.0f);
+    RandomBlocks random(seed);
     std::vector<ParameterChange> changes;
-    for (int at = gap(random); at < kFrames; at += gap(random)) {
-        int i = index(random);
-        if (keepLfoRate && i == kLfoRate)
-            i = kLfoDepth;
-        changes.push_back({at, i, value(random)});
+    for (int at = 1 + random.below(9); at < kFrames; at += 1 + random.below(9)) {
+        const int i = random.below(kNumParameters);
+        changes.push_back({at, keepLfoRate && i == kLfoRate ? kLfoDepth : i, random.value()});
     }
     return changes;
 }
@@ -87,8 +83,11 @@ const ChangeCase kChangeCases[] = {
     {"every frame", everyFrame()},
     {"two of one parameter at the first and at the last frame",
      {{0, kLfoRate, 0.9f}, {0, kLfoRate, 0.6f}, {kFrames - 1, kGain, 0.1f}, {kFrames - 1, kGain, 0.8f}}},
-    {"the switch twice at one frame", {{800, kOversample, 1.0f}, {800, kOversample, 0.0f}, {1600, kOversample, 0.0f}, {1600, kOversample, 0.75f}}},
-    {"on the bias updates", {{32, kLfoRate, 0.95f}, {64, kLfoDepth, 0.9f}, {96, kLfoOffset, 0.6f}, {104, kDrive, 0.7f}, {2048, kLfoRate, 0.3f}}},
+    {"the switch twice at one frame",
+     {{800, kOversample, 1.0f}, {800, kOversample, 0.0f}, {1600, kOversample, 0.0f}, {1600, kOversample, 0.75f}}},
+    {"on the bias updates",
+     {{32, kLfoRate, 0.95f}, {64, kLfoDepth, 0.9f}, {96, kLfoOffset, 0.6f}, {104, kDrive, 0.7f},
+      {2048, kLfoRate, 0.3f}}},
     {"on and beside the bias updates after a call",
      {{3, kLfoDepth, 0.8f}, {18, kLfoOffset, 0.3f}, {19, kLfoOffset, 0.2f}, {20, kDrive, 0.6f}, {51, kLfoDepth, 0.4f},
       {83, kLfoDepth, 0.95f}, {91, kGain, 0.5f}, {1043, kLfoRate, 0.8f}},
@@ -97,7 +96,9 @@ const ChangeCase kChangeCases[] = {
     {"one at the first chunk's end", {{1024, kGain, 0.9f}}, Before::fastLfo},
     {"one after the first chunk's end", {{1025, kGain, 0.2f}}, Before::fastLfo},
     {"one at the second chunk's end", {{2048, kLfoDepth, 0.5f}}, Before::fastLfo},
-    {"a chunk after another change", {{300, kDrive, 0.9f}, {1324, kLfoOffset, 0.8f}, {2348, kGain, 0.3f}}, Before::fastLfo},
+    {"a chunk after another change",
+     {{300, kDrive, 0.9f}, {1324, kLfoOffset, 0.8f}, {2348, kGain, 0.3f}},
+     Before::fastLfo},
     {"a chunk but one after another change, and one more",
      {{300, kLfoOffset, 0.9f}, {1323, kLfoDepth, 0.8f}, {2348, kDrive, 0.3f}},
      Before::fastLfo},
@@ -266,28 +267,21 @@ TEST(StereoEngine, ChangesGiveTheVstEffectsSplitBlocks)
 // them only when the stream may change paths.
 Scene randomStream(float oversample, bool switching, unsigned seed)
 {
-    std::mt19937 random(seed);
-    const auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
-    std::uniform_real_distribution<float> value(0.0f, 1.0f);
+    RandomBlocks random(seed);
     Scene scene{oversample, {}, {}, 44100.0f};
-    for (int total = 0; total < 30 * 44100;) {
-        const int kind = below(8);
-        Call call{kind == 0 ? 1 : kind == 1 ? 1 + below(40) : 1 + below(4096), {}, kLayouts[below(4)]};
-        const int density = below(4);
-        const int count = density == 0 ? 0 : density == 1 ? 1 + below(3) : density == 2 ? 1 + below(20)
-                                                                                      : call.frames / (1 + below(16));
-        for (int i = 0; i < count; ++i)
-            call.changes.push_back({below(8) == 0 ? call.frames + below(3) : below(call.frames),
-                                    below(switching ? kNumParameters : kOversample), value(random)});
-        if (below(8) != 0)
+    int frames = 0;
+    while (frames < 30 * 44100) {
+        Call call{random.length(), {}, kLayouts[random.below(4)]};
+        for (int i = 0, count = random.changeCount(call.frames); i < count; ++i) {
+            const int at = random.below(8) == 0 ? call.frames + random.below(3) : random.below(call.frames);
+            call.changes.push_back({at, random.below(switching ? kNumParameters : kOversample), random.value()});
+        }
+        if (random.below(8) != 0)
             std::stable_sort(call.changes.begin(), call.changes.end(),
                              [](const ParameterChange& a, const ParameterChange& b) { return a.offset < b.offset; });
-        total += call.frames;
+        frames += call.frames;
         scene.calls.push_back(std::move(call));
     }
-    int frames = 0;
-    for (const Call& call : scene.calls)
-        frames += call.frames;
     scene.in = input(frames, seed + 1);
     return scene;
 }

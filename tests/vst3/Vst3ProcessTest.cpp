@@ -7,6 +7,7 @@
 #include "Vst3Effect.h"
 #include "support/AllocationCounter.h"
 #include "support/HostFloatingPointMode.h"
+#include "support/RandomBlocks.h"
 #include "support/SameSamples.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,6 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <random>
 
 namespace {
 
@@ -122,9 +122,9 @@ std::vector<Point> everyFrame()
 
 // A point of id at offset to a random value in [0, 1]; the switch's raw
 // value is its off or on.
-Point randomPoint(ParamID id, int offset, std::mt19937& random)
+Point randomPoint(ParamID id, int offset, RandomBlocks& random)
 {
-    const float value = std::uniform_real_distribution<float>(0.0f, 1.0f)(random);
+    const float value = random.value();
     const float raw = id != kOversample ? value : value >= 0.5f ? 1.0f : 0.25f;
     return {id, offset, static_cast<double>(value), raw, false};
 }
@@ -146,11 +146,10 @@ std::vector<Point> inQueues(std::vector<Point> points)
 // Points 1 to 9 frames apart, of every ID (the switch going on and off).
 std::vector<Point> fewFramesApart(unsigned seed)
 {
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<int> gap(1, 9), id(0, kNumParameters - 1);
+    RandomBlocks random(seed);
     std::vector<Point> points;
-    for (int at = gap(random); at < kBlock; at += gap(random))
-        points.push_back(randomPoint(static_cast<ParamID>(id(random)), at, random));
+    for (int at = 1 + random.below(9); at < kBlock; at += 1 + random.below(9))
+        points.push_back(randomPoint(static_cast<ParamID>(random.below(kNumParameters)), at, random));
     return inQueues(points);
 }
 
@@ -256,21 +255,17 @@ TEST(Vst3Process, LongStreamOfRandomPointsAsTheSplitVstBlocks)
     const Case cases[] = {{"direct", 0.0, false}, {"oversampled", 1.0, false}, {"switching", 0.0, true}};
     unsigned seed = 200;
     for (const Case& c : cases) {
-        std::mt19937 random(seed += 10);
-        const auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+        RandomBlocks random(seed += 10);
         std::vector<std::vector<Point>> points;
         std::vector<HostBlock> blocks = {{0, {{0, kOversample, c.oversample < 0.5 ? 0.25f : 1.0f}}}};
         int frames = 0;
         while (frames < 20 * 44100) {
-            const int kind = below(8);
-            const int n = kind == 0 ? 1 : kind == 1 ? 1 + below(40) : 1 + below(4096);
-            const int density = below(4);
-            const int count = density == 0 ? 0 : density == 1 ? 1 + below(3) : density == 2 ? 1 + below(20)
-                                                                                          : n / (1 + below(16));
+            const int n = random.length();
             std::vector<Point> block;
-            for (int i = 0; i < count; ++i)
-                block.push_back(randomPoint(static_cast<ParamID>(below(c.switching ? kNumParameters : kOversample)),
-                                            below(n + 1), random));
+            for (int i = 0, count = random.changeCount(n); i < count; ++i) {
+                const auto id = static_cast<ParamID>(random.below(c.switching ? kNumParameters : kOversample));
+                block.push_back(randomPoint(id, random.below(n + 1), random));
+            }
             std::stable_sort(block.begin(), block.end(),
                              [](const Point& a, const Point& b) { return a.offset < b.offset; });
             points.push_back(inQueues(block));
