@@ -243,8 +243,8 @@ TEST(Vst3Process, PointsApplyAtTheirOffsetsAsInTheSplitVstBlock)
 // Twenty seconds at 44100 Hz in host blocks of random length, one in eight
 // a single frame, with random points: at random offsets (numSamples
 // included), of random IDs, to random values; the switch's only when the
-// stream may change paths. Against the VST 2.x effect, each block split at
-// its points.
+// stream may change paths. In place and apart, against the VST 2.x effect
+// with each block split at its points.
 TEST(Vst3Process, LongStreamOfRandomPointsAsTheSplitVstBlocks)
 {
     struct Case {
@@ -275,21 +275,24 @@ TEST(Vst3Process, LongStreamOfRandomPointsAsTheSplitVstBlocks)
         const Stereo in = testInput(static_cast<std::size_t>(frames), seed + 1);
         const Stereo expected = vst2Render(in, 44100.0f, blocks);
 
-        Vst3Effect effect;
-        effect.controller()->setParamNormalized(kOversample, c.oversample);
-        effect.start(44100.0);
-        Stereo out(in.size());
-        for (std::size_t b = 0, start = 0; b < points.size(); ++b) {
-            ParameterChanges queues;
-            for (const Point& p : points[b])
-                queues.add(p.id, p.offset, p.normalized);
-            const int n = blocks[b + 1].frames;
-            ASSERT_EQ(effect.process(in.left.data() + start, in.right.data() + start, out.left.data() + start,
-                                     out.right.data() + start, n, &queues),
-                      kResultOk);
-            start += static_cast<std::size_t>(n);
+        for (bool inPlace : {false, true}) {
+            Vst3Effect effect;
+            effect.controller()->setParamNormalized(kOversample, c.oversample);
+            effect.start(44100.0);
+            Stereo out = inPlace ? in : Stereo(in.size());
+            const Stereo& source = inPlace ? out : in;
+            for (std::size_t b = 0, start = 0; b < points.size(); ++b) {
+                ParameterChanges queues;
+                for (const Point& p : points[b])
+                    queues.add(p.id, p.offset, p.normalized);
+                const int n = blocks[b + 1].frames;
+                ASSERT_EQ(effect.process(source.left.data() + start, source.right.data() + start,
+                                         out.left.data() + start, out.right.data() + start, n, &queues),
+                          kResultOk);
+                start += static_cast<std::size_t>(n);
+            }
+            expectSame(out, expected, std::string(c.name) + (inPlace ? ", in place" : ", apart"));
         }
-        expectSame(out, expected, c.name);
     }
 }
 
