@@ -159,8 +159,8 @@ struct Scene {
     float rate = kRate;
 };
 
-// Runs each call as the host hands it over: process(replacing, inputs,
-// outputs, frames, changes) at start.
+// Runs the calls in turn, each as process(call, inputs, outputs) on its
+// part of the buffers.
 template <class Process>
 Stereo render(const Scene& scene, Process&& process)
 {
