@@ -4,6 +4,7 @@
 #include "ClapFixture.h"
 #include "support/AllocationCounter.h"
 #include "support/HostFloatingPointMode.h"
+#include "support/RandomBlocks.h"
 #include "support/SameSamples.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,15 @@ TEST(ClapProcess, ValueEventsMatchTheVstEffectWithTheBlockSplit)
         every2.push_back({f, f % 3, 0.2f + 0.002f * static_cast<float>(f)});
     for (int i = 0; i < 150; ++i) // more events at one frame than one engine call takes
         crowded.push_back({40, i % 5, 0.001f * static_cast<float>(i)});
+    std::vector<RawChange> everyFrame, fewApart;
+    for (int f = 0; f < 256; ++f) // each parameter but the switch in turn
+        everyFrame.push_back({f, f % kSwitch, static_cast<float>(f % 13) / 13.0f});
+    RandomBlocks random(27);
+    for (int f = 1 + random.below(9); f < 256; f += 1 + random.below(9)) { // closer than a pipeline is deep
+        const int i = random.below(kParameterCount);
+        const float v = random.value();
+        fewApart.push_back({f, i, i != kSwitch ? v : v < 0.5f ? 0.25f : 1.0f});
+    }
     const std::vector<RawChange> lists[] = {
         {},
         {{0, 0, 0.9f}},
@@ -101,6 +111,9 @@ TEST(ClapProcess, ValueEventsMatchTheVstEffectWithTheBlockSplit)
         every16,
         every2,
         crowded,
+        {{0, 1, 0.9f}, {0, 1, 0.6f}, {255, 4, 0.1f}, {255, 4, 0.8f}}, // two of one at the first, the last frame
+        everyFrame,
+        fewApart,
     };
     const Stereo in = Stereo::noise(1024, 21);
     for (float oversample : {0.0f, 1.0f}) {
@@ -115,6 +128,46 @@ TEST(ClapProcess, ValueEventsMatchTheVstEffectWithTheBlockSplit)
             EXPECT_TRUE(sameBits(clapRender(44100.0, settings, in, evenBlocks(1024, 256, list)), expected))
                 << describe(list) << " oversample " << oversample;
         }
+    }
+}
+
+// Twenty seconds at 44100 Hz in blocks of random length, one in eight a
+// single frame, with random value events: at random frames in the block, of
+// random parameters, to random values; the switch's only when the stream
+// may change paths. In place and apart, against the VST 2.x effect with
+// each block split at its events.
+TEST(ClapProcess, LongStreamOfRandomEventsMatchesTheSplitVstBlocks)
+{
+    struct Case {
+        const char* name;
+        float oversample;
+        bool switching;
+    };
+    const Case cases[] = {{"direct", 0.25f, false}, {"oversampled", 1.0f, false}, {"switching", 0.25f, true}};
+    unsigned seed = 300;
+    for (const Case& c : cases) {
+        RandomBlocks random(seed += 10);
+        std::vector<Block> blocks;
+        int frames = 0;
+        while (frames < 20 * 44100) {
+            Block block{random.length(), {}};
+            for (int i = 0, count = random.changeCount(block.frames); i < count; ++i) {
+                const int index = random.below(c.switching ? kParameterCount : kSwitch);
+                const float value = random.value();
+                block.changes.push_back(
+                    {random.below(block.frames), index, index != kSwitch ? value : value < 0.5f ? 0.25f : 1.0f});
+            }
+            std::stable_sort(block.changes.begin(), block.changes.end(),
+                             [](const RawChange& a, const RawChange& b) { return a.frame < b.frame; });
+            frames += block.frames;
+            blocks.push_back(std::move(block));
+        }
+        const Stereo in = Stereo::noise(static_cast<std::size_t>(frames), seed + 1);
+        const std::vector<std::pair<int, float>> settings = {{kSwitch, c.oversample}};
+        const Stereo expected = vstRender(44100.0f, settings, in, blocks);
+        for (bool inPlace : {false, true})
+            EXPECT_TRUE(sameBits(clapRender(44100.0, settings, in, blocks, inPlace), expected))
+                << c.name << (inPlace ? ", in place" : ", apart");
     }
 }
 

@@ -51,3 +51,37 @@ inline Stereo vst2Render(const Stereo& in, float rate, const std::vector<RawChan
                              out.right.data() + done, frames - done);
     return out;
 }
+
+// A host's block: its frames, and the changes in it at offsets from its
+// start (an offset at or past the end applies after the block).
+struct HostBlock {
+    int frames;
+    std::vector<RawChange> changes;
+};
+
+// The same over the blocks one after the other: a call per block, split at
+// its changes.
+inline Stereo vst2Render(const Stereo& in, float rate, const std::vector<HostBlock>& blocks)
+{
+    vst2::HostedEffect effect(builtPlugin());
+    effect.dispatch(effSetSampleRate, 0, 0, nullptr, rate);
+    effect.dispatch(effMainsChanged, 0, 1);
+    Stereo out(in.size());
+    int start = 0;
+    for (const HostBlock& block : blocks) {
+        int done = 0;
+        const auto piece = [&](int to) {
+            if (to > done)
+                effect.processStereo(true, in.left.data() + start + done, in.right.data() + start + done,
+                                     out.left.data() + start + done, out.right.data() + start + done, to - done);
+            done = std::max(done, to);
+        };
+        for (const RawChange& change : block.changes) {
+            piece(std::clamp(change.offset, done, block.frames));
+            effect.setParameter(change.index, change.value);
+        }
+        piece(block.frames);
+        start += block.frames;
+    }
+    return out;
+}

@@ -7,6 +7,7 @@
 #include "Vst3Effect.h"
 #include "support/AllocationCounter.h"
 #include "support/HostFloatingPointMode.h"
+#include "support/RandomBlocks.h"
 #include "support/SameSamples.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,49 @@ std::vector<Point> everyFrame()
     return points;
 }
 
+// A point of id at offset to a random value in [0, 1]; the switch's raw
+// value is its off or on.
+Point randomPoint(ParamID id, int offset, RandomBlocks& random)
+{
+    const float value = random.value();
+    const float raw = id != kOversample ? value : value >= 0.5f ? 1.0f : 0.25f;
+    return {id, offset, static_cast<double>(value), raw, false};
+}
+
+// The points in one queue per ID, the queues in the order their IDs first
+// come, each in the order given.
+std::vector<Point> inQueues(std::vector<Point> points)
+{
+    int rank[kNumParameters] = {};
+    int ranked = 0;
+    for (const Point& p : points)
+        if (rank[p.id] == 0)
+            rank[p.id] = ++ranked;
+    std::stable_sort(points.begin(), points.end(),
+                     [&](const Point& a, const Point& b) { return rank[a.id] < rank[b.id]; });
+    return points;
+}
+
+// Points 1 to 9 frames apart, of every ID (the switch going on and off).
+std::vector<Point> fewFramesApart(unsigned seed)
+{
+    RandomBlocks random(seed);
+    std::vector<Point> points;
+    for (int at = 1 + random.below(9); at < kBlock; at += 1 + random.below(9))
+        points.push_back(randomPoint(static_cast<ParamID>(random.below(kNumParameters)), at, random));
+    return inQueues(points);
+}
+
+// A point at every frame, the IDs but the switch's in turn.
+std::vector<Point> everyFrameEveryQueue()
+{
+    std::vector<Point> points;
+    for (int i = 0; i < kBlock; ++i)
+        points.push_back({static_cast<ParamID>(i % kOversample), i, (i % 13) / 13.0,
+                          static_cast<float>((i % 13) / 13.0), false});
+    return inQueues(points);
+}
+
 const PointCase kPointCases[] = {
     {"none", {}},
     {"one at 0", {{kDrive, 0, 0.8, 0.8f, false}}},
@@ -141,12 +185,17 @@ const PointCase kPointCases[] = {
     // A host sends an ID once; a second queue for it is not read.
     {"one ID in two queues", {{kDrive, 500, 0.9, 0.9f, false}, {kDrive, 800, 0.2, 0.2f, true}}},
     {"every frame", everyFrame()},
+    {"two of one ID at the first and at the last frame",
+     {{kLfoRate, 0, 0.9, 0.9f, false}, {kLfoRate, 0, 0.6, 0.6f, false}, {kGain, kBlock - 1, 0.1, 0.1f, false},
+      {kGain, kBlock - 1, 0.8, 0.8f, false}}},
+    {"every frame, every queue but the switch's", everyFrameEveryQueue()},
+    {"a few frames apart, every queue", fewFramesApart(3)},
 };
 
 // The points in the order the effect applies them: by offset, clamped to
 // the block, the queues' order kept at one offset; a second queue for an ID
 // is left out.
-std::vector<RawChange> rawChanges(const std::vector<Point>& points)
+std::vector<RawChange> rawChanges(const std::vector<Point>& points, int frames = kBlock)
 {
     std::vector<RawChange> changes;
     bool queued[kNumParameters] = {};
@@ -154,7 +203,7 @@ std::vector<RawChange> rawChanges(const std::vector<Point>& points)
         if (p.newQueue && queued[p.id])
             continue;
         queued[p.id] = true;
-        changes.push_back({std::clamp<int>(p.offset, 0, kBlock), static_cast<int>(p.id), p.raw});
+        changes.push_back({std::clamp<int>(p.offset, 0, frames), static_cast<int>(p.id), p.raw});
     }
     std::stable_sort(changes.begin(), changes.end(),
                      [](const RawChange& a, const RawChange& b) { return a.offset < b.offset; });
@@ -187,6 +236,62 @@ TEST(Vst3Process, PointsApplyAtTheirOffsetsAsInTheSplitVstBlock)
             effect.process(in.left.data() + kBlock, in.right.data() + kBlock, out.left.data() + kBlock,
                            out.right.data() + kBlock, 300);
             expectSame(out, expected, std::string(c.name) + ", switch " + std::to_string(oversample));
+        }
+    }
+}
+
+// Twenty seconds at 44100 Hz in host blocks of random length, one in eight
+// a single frame, with random points: at random offsets (numSamples
+// included), of random IDs, to random values; the switch's only when the
+// stream may change paths. In place and apart, against the VST 2.x effect
+// with each block split at its points.
+TEST(Vst3Process, LongStreamOfRandomPointsAsTheSplitVstBlocks)
+{
+    struct Case {
+        const char* name;
+        double oversample;
+        bool switching;
+    };
+    const Case cases[] = {{"direct", 0.0, false}, {"oversampled", 1.0, false}, {"switching", 0.0, true}};
+    unsigned seed = 200;
+    for (const Case& c : cases) {
+        RandomBlocks random(seed += 10);
+        std::vector<std::vector<Point>> points;
+        std::vector<HostBlock> blocks = {{0, {{0, kOversample, c.oversample < 0.5 ? 0.25f : 1.0f}}}};
+        int frames = 0;
+        while (frames < 20 * 44100) {
+            const int n = random.length();
+            std::vector<Point> block;
+            for (int i = 0, count = random.changeCount(n); i < count; ++i) {
+                const auto id = static_cast<ParamID>(random.below(c.switching ? kNumParameters : kOversample));
+                block.push_back(randomPoint(id, random.below(n + 1), random));
+            }
+            std::stable_sort(block.begin(), block.end(),
+                             [](const Point& a, const Point& b) { return a.offset < b.offset; });
+            points.push_back(inQueues(block));
+            blocks.push_back({n, rawChanges(points.back(), n)});
+            frames += n;
+        }
+        const Stereo in = testInput(static_cast<std::size_t>(frames), seed + 1);
+        const Stereo expected = vst2Render(in, 44100.0f, blocks);
+
+        for (bool inPlace : {false, true}) {
+            Vst3Effect effect;
+            effect.controller()->setParamNormalized(kOversample, c.oversample);
+            effect.start(44100.0);
+            Stereo out = inPlace ? in : Stereo(in.size());
+            const Stereo& source = inPlace ? out : in;
+            for (std::size_t b = 0, start = 0; b < points.size(); ++b) {
+                ParameterChanges queues;
+                for (const Point& p : points[b])
+                    queues.add(p.id, p.offset, p.normalized);
+                const int n = blocks[b + 1].frames;
+                ASSERT_EQ(effect.process(source.left.data() + start, source.right.data() + start,
+                                         out.left.data() + start, out.right.data() + start, n, &queues),
+                          kResultOk);
+                start += static_cast<std::size_t>(n);
+            }
+            expectSame(out, expected, std::string(c.name) + (inPlace ? ", in place" : ", apart"));
         }
     }
 }
