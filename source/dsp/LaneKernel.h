@@ -170,9 +170,9 @@ private:
 //
 // A product of two floats is the same float whether the float multiplication
 // or the double one rounded to float computes it; but the float one is many
-// times slower when an operand is subnormal, as the signal's are once the
-// states have decayed in silence. With tinyStates the two products of each
-// sample are taken in double.
+// times slower when an operand or the product is subnormal, as the signal's
+// are once the states have decayed in silence. With tinyStates the two
+// products of each sample and the LFO update's are taken in double.
 template <class L, bool tinyStates>
 struct CorePipeline {
     using Double = typename L::Double;
@@ -182,7 +182,7 @@ struct CorePipeline {
     static Float multiply(Float a, Float b) noexcept
     {
         if constexpr (tinyStates)
-            return L::narrow(L::widen(a) * L::widen(b));
+            return L::multiplyInDouble(a, b);
         else
             return a * b;
     }
@@ -214,7 +214,7 @@ struct CorePipeline {
         section<L>(s.envelope0, L::abs(xWide), c);
         section<L>(s.envelope1, s.envelope0, c);
         if (s.countdown == 0) {
-            const Float target = L::narrow(s.envelope1) * lfo.take();
+            const Float target = multiply(L::narrow(s.envelope1), lfo.take());
             s.step = L::narrow((L::widen(target) - L::widen(s.ramp)) * L::all(ChannelProcessor::kOneOverUpdateInterval));
             s.countdown = ChannelProcessor::kUpdateInterval;
         }

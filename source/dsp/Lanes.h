@@ -7,6 +7,11 @@
 //   Float    values in single precision, with + - *, and withSign, which
 //            gives a magnitude whose sign bit is clear the sign of another;
 //   narrow   rounds a Double to the nearest Float; widen is exact;
+//   multiplyInDouble   the Float product a * b, computed by the double
+//            multiplier and rounded to a float: the same bits, but some
+//            processors' float multipliers take a slow path, many times the
+//            usual cost, when an operand or the product is subnormal, and
+//            their double ones none on these values (normal doubles);
 //   all      one value in every lane; fromFloats one float a lane, and
 //            toFloats back;
 //   anyTiny  whether a lane of a or b holds a value other than 0 below
@@ -17,7 +22,9 @@
 // written over a lane type gives the same bits with either. A sum, difference
 // or product of two floats computed in double and rounded to float is the
 // float operation's result, since a double holds more than twice a float's
-// digits; the loops use the float operation there.
+// digits; the loops use the float operation there. The compiler knows it
+// too and turns the scalar narrow(widen(a) * widen(b)) into the float
+// multiplication, so ScalarLane::multiplyInDouble keeps it from seeing that.
 #pragma once
 
 #include "StrictFloatingPoint.h"
@@ -42,6 +49,18 @@ struct ScalarLane {
     static Float allFloat(float x) { return x; }
     static Float narrow(Double x) { return static_cast<float>(x); }
     static Double widen(Float x) { return x; }
+    static Float multiplyInDouble(Float a, Float b)
+    {
+        // The empty statement hides from the compiler that the double came
+        // from two floats, so that it keeps the double multiplication.
+        double product = static_cast<double>(a) * static_cast<double>(b);
+#if defined(__aarch64__)
+        __asm__("" : "+w"(product));
+#else
+        __asm__("" : "+x"(product));
+#endif
+        return static_cast<float>(product);
+    }
     static Double abs(Double x) { return std::fabs(x); }
     static Float withSign(Float magnitude, Float sign) { return std::copysign(magnitude, sign); }
     static bool anyTiny(Double a, Double b)
@@ -84,6 +103,7 @@ struct NeonPairLane {
     static Float allFloat(float x) { return {vdup_n_f32(x)}; }
     static Float narrow(Double x) { return {vcvt_f32_f64(x.v)}; }
     static Double widen(Float x) { return {vcvt_f64_f32(x.v)}; }
+    static Float multiplyInDouble(Float a, Float b) { return narrow(Double{vmulq_f64(widen(a).v, widen(b).v)}); }
     static Double abs(Double x) { return {vabsq_f64(x.v)}; }
     static Float withSign(Float magnitude, Float sign)
     {
@@ -129,6 +149,7 @@ struct PairLane {
     static Float allFloat(float x) { return {_mm_set1_ps(x)}; }
     static Float narrow(Double x) { return {_mm_cvtpd_ps(x.v)}; }
     static Double widen(Float x) { return {_mm_cvtps_pd(x.v)}; }
+    static Float multiplyInDouble(Float a, Float b) { return narrow({_mm_mul_pd(widen(a).v, widen(b).v)}); }
     static Double abs(Double x) { return {_mm_and_pd(x.v, _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF)))}; }
     static Float withSign(Float magnitude, Float sign)
     {
