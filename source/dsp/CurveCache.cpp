@@ -31,7 +31,8 @@ void CurveCache::update(const Key& key) noexcept
     for (int i = 0; i < kCurves; ++i) {
         if (filled && key.bits[i] == current.bits[i])
             continue;
-        const float value = morvanta::mapped(i, std::bit_cast<float>(key.bits[i]));
+        const float value = i == kDrive ? driveMemo.quantity(key.bits[i], kParameters[kDrive].curve)
+                                        : morvanta::mapped(i, std::bit_cast<float>(key.bits[i]));
         if (i == kLfoRate)
             lfoRateHz = value;
         else

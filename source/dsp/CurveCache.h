@@ -1,11 +1,14 @@
 // The working quantities a processing call needs, kept with the raw values
 // and the rate they were computed from: a call whose raw values and rate have
 // the bits of the call before takes the stored results instead of running
-// the curves again. The results are the same floats either way. Nothing is
+// the curves again. A new Drive value that the cache met recently is taken
+// from its memo (a host that loops its automation sends the same values
+// again and again). The results are the same floats either way. Nothing is
 // computed before the first call, so every result is computed inside a
 // processing call, in the floating-point mode that call pins.
 #pragma once
 
+#include "CurveMemo.h"
 #include "ProgramRecord.h"
 
 #include <bit>
@@ -56,6 +59,7 @@ private:
     CoreSettings result{};
     float lfoRateHz = 0.0f;
     double phaseScale = 0.0; // radians of phase per hertz of LFO rate and update
+    CurveMemo driveMemo;
 };
 
 } // namespace morvanta
