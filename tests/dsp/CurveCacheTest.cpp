@@ -1,9 +1,11 @@
 #include "dsp/CurveCache.h"
 #include "dsp/ParameterCurves.h"
+#include "dsp/TabledExp2.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -113,6 +115,44 @@ TEST(CurveCache, OtherQuantitiesStayWhileDriveRevisits)
             record.setValue(kDrive, drive);
             expectFreshResults(cache, record, loop % 2 == 0 ? 44100.0f : 96000.0f, "revisit", loop);
         }
+}
+
+} // namespace
+
+namespace {
+
+float powerOfTwo(double e) { return static_cast<float>(std::pow(2.0, e)); }
+
+// The tabled power against the library's at exponents it leaves to the
+// library (out of range, NaN, results no normal float holds, a power next
+// to a float rounding midpoint) and at many it computes itself.
+TEST(TabledExp2, GivesThePowersFloats)
+{
+    const double nearMidpoint = std::log2(1.0 + 0x1p-24);
+    const double exponents[] = {
+        0.0, -0.0, 1.0, -1.0, 10.4, -2.6, 0.5, 127.0, 127.999, 128.0, 128.5, 1e300, -125.999, -126.0,
+        -126.5, -130.37, -149.0, -149.6, -151.0, -1e300, nearMidpoint, 5.0 + nearMidpoint, -3.0 + nearMidpoint,
+        std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+        std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(),
+        std::numeric_limits<double>::denorm_min(),
+    };
+    for (double e : exponents)
+        EXPECT_EQ(bits(tabledExp2(e)), bits(powerOfTwo(e))) << std::hexfloat << e;
+    // About 90 units of the double past the midpoint, either side: within
+    // the approximation's margin, so the library decides.
+    for (double e : {nearMidpoint, nearMidpoint + 0x1p-45, nearMidpoint - 0x1p-45}) {
+        double y;
+        EXPECT_FALSE(tabledExp2Decides(e, y)) << std::hexfloat << e;
+        EXPECT_EQ(bits(tabledExp2(e)), bits(powerOfTwo(e))) << std::hexfloat << e;
+    }
+
+    std::mt19937_64 random(28);
+    std::uniform_real_distribution<double> anywhere(-140.0, 140.0);
+    std::uniform_real_distribution<double> drive(-2.7, 10.5);
+    for (int i = 0; i < 1000000; ++i) {
+        const double e = i % 2 == 0 ? anywhere(random) : drive(random);
+        ASSERT_EQ(bits(tabledExp2(e)), bits(powerOfTwo(e))) << std::hexfloat << e;
+    }
 }
 
 } // namespace
