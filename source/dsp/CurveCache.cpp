@@ -2,6 +2,7 @@
 
 #include "FloatingPointMode.h"
 #include "ParameterCurves.h"
+#include "TabledExp2.h"
 
 #include <limits>
 
@@ -16,6 +17,24 @@ constexpr float kMaxCoefficient = 0.9f;
 // the phase finite for 2^31 frames.
 static_assert(3.0 * kPhaseScale / kMinimumSampleRate * 2147483648.0 < std::numeric_limits<float>::max());
 
+// A curve through the C library, whose x87 status flags (on Windows) are
+// given back to the caller.
+float guarded(float (*curve)(float), float raw) noexcept
+{
+    const X87StatusGuard status;
+    return curve(raw);
+}
+
+// driveFactorTabled: the library, and its flags, only where the table
+// leaves the rounding to it.
+float newDriveFactor(float raw) noexcept
+{
+    double y;
+    if (tabledExp2Decides(exponentialCurveExponent(raw, kDriveCentre, kDriveScale), y))
+        return static_cast<float>(y);
+    return guarded(driveFactor, raw);
+}
+
 } // namespace
 
 float sectionCoefficient(float rate)
@@ -26,13 +45,12 @@ float sectionCoefficient(float rate)
 
 void CurveCache::update(const Key& key) noexcept
 {
-    const X87StatusGuard status;
     float* const mapped[kCurves] = {&result.drive, nullptr, &result.depth, &result.offset, &result.gain};
     for (int i = 0; i < kCurves; ++i) {
         if (filled && key.bits[i] == current.bits[i])
             continue;
-        const float value = i == kDrive ? driveMemo.quantity(key.bits[i], kParameters[kDrive].curve)
-                                        : morvanta::mapped(i, std::bit_cast<float>(key.bits[i]));
+        const float value = i == kDrive ? driveMemo.quantity(key.bits[i], newDriveFactor)
+                                        : guarded(kParameters[i].curve, std::bit_cast<float>(key.bits[i]));
         if (i == kLfoRate)
             lfoRateHz = value;
         else

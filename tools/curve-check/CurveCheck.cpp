@@ -41,8 +41,18 @@ struct Candidate {
     const char* name;
     float (*curve)(float);
 };
-const Candidate kCandidates[] = {{"exp2", byExp2}, {"tabled", byTable}};
-constexpr int kCandidateCount = 2;
+// The curve cache's Drive factor, as the engine takes it for a new value:
+// the memo's entries are replaced all along.
+[[gnu::noinline]] float byCache(float raw)
+{
+    static morvanta::CurveCache cache;
+    static morvanta::ProgramRecord record;
+    record.setValue(morvanta::kDrive, raw);
+    return cache.settings(record, 44100.0f).drive;
+}
+
+const Candidate kCandidates[] = {{"exp2", byExp2}, {"tabled", byTable}, {"cache", byCache}};
+constexpr int kCandidateCount = 3;
 constexpr int kListed = 20; // differing values printed per candidate
 
 std::uint32_t bits(float x) { return std::bit_cast<std::uint32_t>(x); }
