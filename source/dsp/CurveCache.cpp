@@ -25,17 +25,17 @@ float guarded(float (*curve)(float), float raw) noexcept
     return curve(raw);
 }
 
-// driveFactorTabled: the library, and its flags, only where the table
-// leaves the rounding to it.
-float newDriveFactor(float raw) noexcept
+} // namespace
+
+// The library, and its x87 flags, only where the table leaves the rounding
+// to it.
+float CurveCache::newDriveFactor(float raw) noexcept
 {
     double y;
     if (tabledExp2Decides(exponentialCurveExponent(raw, kDriveCentre, kDriveScale), y))
         return static_cast<float>(y);
     return guarded(driveFactor, raw);
 }
-
-} // namespace
 
 float sectionCoefficient(float rate)
 {

@@ -36,11 +36,16 @@ public:
     {
         const Key key{{bits(record.value(0)), bits(record.value(1)), bits(record.value(2)), bits(record.value(3)),
                        bits(record.value(4)), bits(rate)}};
-        const std::uint32_t changed = (key.bits[0] ^ current.bits[0]) | (key.bits[1] ^ current.bits[1]) |
-                                      (key.bits[2] ^ current.bits[2]) | (key.bits[3] ^ current.bits[3]) |
-                                      (key.bits[4] ^ current.bits[4]) | (key.bits[5] ^ current.bits[5]);
-        if (changed != 0 || !filled)
+        const std::uint32_t others = (key.bits[1] ^ current.bits[1]) | (key.bits[2] ^ current.bits[2]) |
+                                     (key.bits[3] ^ current.bits[3]) | (key.bits[4] ^ current.bits[4]) |
+                                     (key.bits[5] ^ current.bits[5]);
+        if (others != 0 || !filled) {
             update(key);
+        } else if (key.bits[0] != current.bits[0]) {
+            // Only Drive moved, as under automation: nothing else to redo.
+            result.drive = driveMemo.quantity(key.bits[0], newDriveFactor);
+            current.bits[0] = key.bits[0];
+        }
         return result;
     }
 
@@ -53,6 +58,8 @@ private:
 
     static std::uint32_t bits(float x) { return std::bit_cast<std::uint32_t>(x); }
     [[gnu::noinline]] void update(const Key& key) noexcept;
+    // driveFactorTabled, for a value the memo lacks.
+    static float newDriveFactor(float raw) noexcept;
 
     bool filled = false; // whether result holds current's quantities
     Key current{};

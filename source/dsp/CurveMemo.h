@@ -1,8 +1,10 @@
 // The working quantities of one curve at the raw values it met last, by the
-// raw value's bits: 128 sets of two entries, the set chosen by a hash of
-// the bits, the newer entry first. A looped automation of up to about a
-// hundred values finds nearly all of them again (a cycle of three values
-// that share a set finds none). A lookup reads one set: two comparisons.
+// raw value's bits: 64 sets of two entries (1 KiB), the set chosen by a
+// hash of the bits, the newer entry first. A looped automation of 64
+// values finds about four in five of them again (a cycle of three values
+// that share a set finds none); the curve computes a value not found in
+// about as long again as a lookup takes, so more entries would buy little
+// for their memory. A lookup reads one set: two comparisons.
 #pragma once
 
 #include <array>
@@ -13,7 +15,7 @@ namespace morvanta {
 
 class CurveMemo {
 public:
-    static constexpr int kSets = 128;
+    static constexpr int kSets = 64;
 
     // The quantity of the raw value with these bits: the stored one, else
     // curve's, which then replaces the set's older entry.
@@ -33,7 +35,13 @@ public:
     }
 
 private:
-    static constexpr unsigned setOf(std::uint32_t raw) { return ((raw ^ (raw >> 16)) * 0x045D9F3Bu) >> 25; }
+    static constexpr int kSetBits = std::countr_zero(static_cast<unsigned>(kSets));
+    static_assert(kSets == 1 << kSetBits);
+
+    static constexpr unsigned setOf(std::uint32_t raw)
+    {
+        return ((raw ^ (raw >> 16)) * 0x045D9F3Bu) >> (32 - kSetBits);
+    }
 
     // The bits of 0.0f and -0.0f fall in different sets. An empty entry
     // holds the bits of a value that falls in another set, so that no raw

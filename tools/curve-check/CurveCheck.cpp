@@ -130,8 +130,8 @@ double independent(float (*curve)(float), const std::vector<float>& raws, std::v
     });
 }
 
-// CurveCache::settings with a new Drive value each call: taken from its
-// memo (a ramp of 64 values, over and over) or computed (values met once).
+// CurveCache::settings with a new Drive value each call: values the memo
+// holds, a ramp whose values it partly holds, or values met once.
 double cacheCall(const std::vector<float>& drives)
 {
     morvanta::CurveCache cache;
@@ -147,7 +147,7 @@ double cacheCall(const std::vector<float>& drives)
     });
 }
 
-// The memo alone, every value found.
+// The memo alone, with values it holds.
 double memoHit(const std::vector<float>& drives)
 {
     morvanta::CurveMemo memo;
@@ -180,11 +180,16 @@ int time()
     std::vector<float> ramp;
     for (int k = 0; k < 64; ++k)
         ramp.push_back(0.3f + 0.4f * static_cast<float>(k) / 64);
+    // Two values in turn, which any two entries of the memo hold.
+    std::vector<float> alternating;
+    for (int k = 0; k < 32; ++k)
+        alternating.push_back(k % 2 == 0 ? 0.3f : 0.7f);
     std::vector<float> same(64, 0.3f);
     // 4096 values each met once a round: more than the memo holds.
-    std::printf("CurveCache::settings, ns per call: Drive unchanged %.2f, from the memo %.2f, computed %.2f\n",
-                cacheCall(same), cacheCall(ramp), cacheCall(raws));
-    std::printf("CurveMemo::quantity, ns per call, found: %.2f\n", memoHit(ramp));
+    std::printf("CurveCache::settings, ns per call: Drive unchanged %.2f, two values in turn %.2f, the bench's "
+                "ramp of 64 values %.2f, values met once %.2f\n",
+                cacheCall(same), cacheCall(alternating), cacheCall(ramp), cacheCall(raws));
+    std::printf("CurveMemo::quantity, ns per call, two values in turn: %.2f\n", memoHit(alternating));
     return 0;
 }
 
