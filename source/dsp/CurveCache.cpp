@@ -17,25 +17,7 @@ constexpr float kMaxCoefficient = 0.9f;
 // the phase finite for 2^31 frames.
 static_assert(3.0 * kPhaseScale / kMinimumSampleRate * 2147483648.0 < std::numeric_limits<float>::max());
 
-// A curve through the C library, whose x87 status flags (on Windows) are
-// given back to the caller.
-float guarded(float (*curve)(float), float raw) noexcept
-{
-    const X87StatusGuard status;
-    return curve(raw);
-}
-
 } // namespace
-
-// The library, and its x87 flags, only where the table leaves the rounding
-// to it.
-float CurveCache::newDriveFactor(float raw) noexcept
-{
-    double y;
-    if (tabledExp2Decides(exponentialCurveExponent(raw, kDriveCentre, kDriveScale), y))
-        return static_cast<float>(y);
-    return guarded(driveFactor, raw);
-}
 
 float sectionCoefficient(float rate)
 {
@@ -43,14 +25,33 @@ float sectionCoefficient(float rate)
     return static_cast<double>(c) > 0.9 ? kMaxCoefficient : c;
 }
 
+void CurveCache::takeNewDrive(std::uint32_t raw) noexcept
+{
+    const float value = std::bit_cast<float>(raw);
+    double y;
+    float drive;
+    if (tabledExp2Decides(exponentialCurveExponent(value, kDriveCentre, kDriveScale), y)) {
+        drive = static_cast<float>(y);
+    } else {
+        const X87StatusGuard status;
+        drive = driveFactor(value);
+    }
+    driveMemo.insert(raw, drive);
+    result.drive = drive;
+}
+
 void CurveCache::update(const Key& key) noexcept
 {
-    float* const mapped[kCurves] = {&result.drive, nullptr, &result.depth, &result.offset, &result.gain};
+    const X87StatusGuard status;
+    float* const mapped[kCurves] = {nullptr, nullptr, &result.depth, &result.offset, &result.gain};
     for (int i = 0; i < kCurves; ++i) {
         if (filled && key.bits[i] == current.bits[i])
             continue;
-        const float value = i == kDrive ? driveMemo.quantity(key.bits[i], newDriveFactor)
-                                        : guarded(kParameters[i].curve, std::bit_cast<float>(key.bits[i]));
+        if (i == kDrive) {
+            takeDrive(key.bits[i]);
+            continue;
+        }
+        const float value = morvanta::mapped(i, std::bit_cast<float>(key.bits[i]));
         if (i == kLfoRate)
             lfoRateHz = value;
         else

@@ -43,7 +43,7 @@ public:
             update(key);
         } else if (key.bits[0] != current.bits[0]) {
             // Only Drive moved, as under automation: nothing else to redo.
-            result.drive = driveMemo.quantity(key.bits[0], newDriveFactor);
+            takeDrive(key.bits[0]);
             current.bits[0] = key.bits[0];
         }
         return result;
@@ -58,8 +58,19 @@ private:
 
     static std::uint32_t bits(float x) { return std::bit_cast<std::uint32_t>(x); }
     [[gnu::noinline]] void update(const Key& key) noexcept;
-    // driveFactorTabled, for a value the memo lacks.
-    static float newDriveFactor(float raw) noexcept;
+
+    void takeDrive(std::uint32_t raw) noexcept
+    {
+        if (const float* drive = driveMemo.find(raw))
+            result.drive = *drive;
+        else
+            takeNewDrive(raw);
+    }
+
+    // driveFactorTabled for a raw value the memo lacks, stored there and in
+    // result. Returns nothing: a float returned on 32-bit x86 passes
+    // through the x87 unit, whose flags a denormal would set.
+    [[gnu::noinline]] void takeNewDrive(std::uint32_t raw) noexcept;
 
     bool filled = false; // whether result holds current's quantities
     Key current{};

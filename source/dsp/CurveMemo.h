@@ -2,9 +2,9 @@
 // raw value's bits: 64 sets of two entries (1 KiB), the set chosen by a
 // hash of the bits, the newer entry first. A looped automation of 64
 // values finds about four in five of them again (a cycle of three values
-// that share a set finds none); the curve computes a value not found in
-// about as long again as a lookup takes, so more entries would buy little
-// for their memory. A lookup reads one set: two comparisons.
+// that share a set finds none). The Drive curve computes a value not found
+// in a few nanoseconds, so more entries would buy little for their memory.
+// A lookup reads one set: two comparisons.
 #pragma once
 
 #include <array>
@@ -17,21 +17,26 @@ class CurveMemo {
 public:
     static constexpr int kSets = 64;
 
-    // The quantity of the raw value with these bits: the stored one, else
-    // curve's, which then replaces the set's older entry.
-    float quantity(std::uint32_t raw, float (*curve)(float)) noexcept
+    // The stored quantity of the raw value with these bits, or null.
+    const float* find(std::uint32_t raw) const noexcept
+    {
+        const Set& set = sets[setOf(raw)];
+        if (set.raw[0] == raw)
+            return &set.quantity[0];
+        if (set.raw[1] == raw)
+            return &set.quantity[1];
+        return nullptr;
+    }
+
+    // Stores a quantity found for no raw value yet, in place of its set's
+    // older entry.
+    void insert(std::uint32_t raw, float quantity) noexcept
     {
         Set& set = sets[setOf(raw)];
-        if (set.raw[0] == raw)
-            return set.quantity[0];
-        if (set.raw[1] == raw)
-            return set.quantity[1];
-        const float q = curve(std::bit_cast<float>(raw));
         set.raw[1] = set.raw[0];
         set.quantity[1] = set.quantity[0];
         set.raw[0] = raw;
-        set.quantity[0] = q;
-        return q;
+        set.quantity[0] = quantity;
     }
 
 private:

@@ -156,8 +156,15 @@ double memoHit(const std::vector<float>& drives)
     return nanoseconds(static_cast<long>(drives.size()) * kRounds, [&] {
         float sum = 0.0f;
         for (int round = 0; round < kRounds; ++round)
-            for (float drive : drives)
-                sum += memo.quantity(bits(drive), byPow);
+            for (float drive : drives) {
+                if (const float* found = memo.find(bits(drive))) {
+                    sum += *found;
+                } else {
+                    const float computed = byPow(drive);
+                    memo.insert(bits(drive), computed);
+                    sum += computed;
+                }
+            }
         sink = sum;
     });
 }
@@ -189,7 +196,7 @@ int time()
     std::printf("CurveCache::settings, ns per call: Drive unchanged %.2f, two values in turn %.2f, the bench's "
                 "ramp of 64 values %.2f, values met once %.2f\n",
                 cacheCall(same), cacheCall(alternating), cacheCall(ramp), cacheCall(raws));
-    std::printf("CurveMemo::quantity, ns per call, two values in turn: %.2f\n", memoHit(alternating));
+    std::printf("CurveMemo::find, ns per call, two values in turn: %.2f\n", memoHit(alternating));
     return 0;
 }
 
