@@ -1,10 +1,11 @@
 // The working quantities a processing call needs, kept with the raw values
 // and the rate they were computed from: a call whose raw values and rate have
 // the bits of the call before takes the stored results instead of running
-// the curves again. A new Drive value that the cache met recently is taken
-// from its memo (a host that loops its automation sends the same values
-// again and again). The results are the same floats either way. Nothing is
-// computed before the first call, so every result is computed inside a
+// the curves again. A call in which only Drive has changed, as under a
+// host's automation, maps Drive alone: from the memo of recent values (a
+// host that loops its automation sends the same values again and again), or
+// by driveFactorTabled. The results are the same floats either way. Nothing
+// is computed before the first call, so every result is computed inside a
 // processing call, in the floating-point mode that call pins.
 #pragma once
 

@@ -34,6 +34,7 @@ inline float driveFactorTabled(float raw)
 {
     return tabledExp2(exponentialCurveExponent(raw, kDriveCentre, kDriveScale));
 }
+
 inline float lfoRate(float raw) { return exponentialCurve(raw, 0.75f, 6.0); }
 inline float lfoDepth(float raw) { return exponentialCurve(raw, 0.9f, 10.0); }
 inline float lfoOffset(float raw) { return exponentialCurve(raw, 0.9f, 10.0); }
