@@ -2,6 +2,7 @@
 
 #include "FloatingPointMode.h"
 #include "ParameterCurves.h"
+#include "TabledExp2.h"
 
 #include <limits>
 
@@ -24,13 +25,32 @@ float sectionCoefficient(float rate)
     return static_cast<double>(c) > 0.9 ? kMaxCoefficient : c;
 }
 
+void CurveCache::takeNewDrive(std::uint32_t raw) noexcept
+{
+    const float value = std::bit_cast<float>(raw);
+    double y;
+    float drive;
+    if (tabledExp2Decides(exponentialCurveExponent(value, kDriveCentre, kDriveScale), y)) {
+        drive = static_cast<float>(y);
+    } else {
+        const X87StatusGuard status;
+        drive = driveFactor(value);
+    }
+    driveMemo.insert(raw, drive);
+    result.drive = drive;
+}
+
 void CurveCache::update(const Key& key) noexcept
 {
     const X87StatusGuard status;
-    float* const mapped[kCurves] = {&result.drive, nullptr, &result.depth, &result.offset, &result.gain};
+    float* const mapped[kCurves] = {nullptr, nullptr, &result.depth, &result.offset, &result.gain};
     for (int i = 0; i < kCurves; ++i) {
         if (filled && key.bits[i] == current.bits[i])
             continue;
+        if (i == kDrive) {
+            takeDrive(key.bits[i]);
+            continue;
+        }
         const float value = morvanta::mapped(i, std::bit_cast<float>(key.bits[i]));
         if (i == kLfoRate)
             lfoRateHz = value;

@@ -4,18 +4,37 @@
 #pragma once
 
 #include "StrictFloatingPoint.h"
+#include "TabledExp2.h"
 
 #include <cmath>
 
 namespace morvanta {
 
-inline float exponentialCurve(float raw, float centre, double scale)
+inline double exponentialCurveExponent(float raw, float centre, double scale)
 {
-    const double exponent = (static_cast<double>(raw) - static_cast<double>(centre)) * scale;
-    return static_cast<float>(std::pow(2.0, exponent));
+    return (static_cast<double>(raw) - static_cast<double>(centre)) * scale;
 }
 
-inline float driveFactor(float raw) { return exponentialCurve(raw, 0.2f, 13.0); }
+inline float exponentialCurve(float raw, float centre, double scale)
+{
+    return static_cast<float>(std::pow(2.0, exponentialCurveExponent(raw, centre, scale)));
+}
+
+inline constexpr float kDriveCentre = 0.2f;
+inline constexpr double kDriveScale = 13.0;
+
+inline float driveFactor(float raw) { return exponentialCurve(raw, kDriveCentre, kDriveScale); }
+
+// The float of driveFactor, computed mostly without the C library's pow
+// (TabledExp2.h); the audio path's curve for a new Drive value. Its results
+// equal driveFactor's on every platform the project builds for, checked
+// over all raw values in [0, 1] (docs/curve-check.md), in the pinned
+// floating-point mode: round to nearest.
+inline float driveFactorTabled(float raw)
+{
+    return tabledExp2(exponentialCurveExponent(raw, kDriveCentre, kDriveScale));
+}
+
 inline float lfoRate(float raw) { return exponentialCurve(raw, 0.75f, 6.0); }
 inline float lfoDepth(float raw) { return exponentialCurve(raw, 0.9f, 10.0); }
 inline float lfoOffset(float raw) { return exponentialCurve(raw, 0.9f, 10.0); }
