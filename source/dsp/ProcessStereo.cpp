@@ -75,6 +75,12 @@ void processLanes(StereoChannels& channels, const float* const inputs[2], float*
         kernel::runOversampledLanes<PairLane, store>(state, channels.caches(), inputs, outputs, count, record,
                                                      sampleRate,
                                                      static_cast<int>(callFrames % ChannelProcessor::kMaxChunk));
+    else if (count < kernel::kShortBlock)
+        // The loop of short blocks alone, a smaller function than the one
+        // with the pipeline as well.
+        kernel::runCoreLanes<PairLane, store, kernel::CoreLoop::sampleBySample>(state, channels.caches(), inputs,
+                                                                                outputs, count, record, sampleRate,
+                                                                                callFrames > 0);
     else
         kernel::runCoreLanes<PairLane, store>(state, channels.caches(), inputs, outputs, count, record, sampleRate,
                                               callFrames > 0);
