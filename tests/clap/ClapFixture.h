@@ -9,6 +9,7 @@
 #include "clap/ClapStreams.h"
 #include "support/PluginFixture.h"
 #include "support/SameSamples.h"
+#include "support/SplitBlocks.h"
 #include "support/TestSignals.h"
 
 #include <algorithm>
@@ -119,22 +120,8 @@ inline Stereo vstRender(float rate, const std::vector<std::pair<int, float>>& se
     for (const auto& [index, raw] : settings)
         effect.setParameter(index, raw);
     Stereo out = Stereo::silence(in.frames());
-    int start = 0;
-    for (const Block& block : blocks) {
-        int done = 0;
-        const auto piece = [&](int to) {
-            if (to > done)
-                effect.processStereo(true, in.left.data() + start + done, in.right.data() + start + done,
-                                     out.left.data() + start + done, out.right.data() + start + done, to - done);
-            done = std::max(done, to);
-        };
-        for (const RawChange& change : block.changes) {
-            piece(std::clamp(change.frame, done, block.frames));
-            effect.setParameter(change.index, change.raw);
-        }
-        piece(block.frames);
-        start += block.frames;
-    }
+    processSplitBlocks(effect, in.left.data(), in.right.data(), out.left.data(), out.right.data(), blocks,
+                       &RawChange::frame, &RawChange::raw);
     return out;
 }
 

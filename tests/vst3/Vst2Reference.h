@@ -5,6 +5,7 @@
 #include "dsp/Parameters.h"
 #include "support/PluginFixture.h"
 #include "support/SameSamples.h"
+#include "support/SplitBlocks.h"
 #include "support/TestSignals.h"
 
 #include <algorithm>
@@ -67,21 +68,7 @@ inline Stereo vst2Render(const Stereo& in, float rate, const std::vector<HostBlo
     effect.dispatch(effSetSampleRate, 0, 0, nullptr, rate);
     effect.dispatch(effMainsChanged, 0, 1);
     Stereo out(in.size());
-    int start = 0;
-    for (const HostBlock& block : blocks) {
-        int done = 0;
-        const auto piece = [&](int to) {
-            if (to > done)
-                effect.processStereo(true, in.left.data() + start + done, in.right.data() + start + done,
-                                     out.left.data() + start + done, out.right.data() + start + done, to - done);
-            done = std::max(done, to);
-        };
-        for (const RawChange& change : block.changes) {
-            piece(std::clamp(change.offset, done, block.frames));
-            effect.setParameter(change.index, change.value);
-        }
-        piece(block.frames);
-        start += block.frames;
-    }
+    processSplitBlocks(effect, in.left.data(), in.right.data(), out.left.data(), out.right.data(), blocks,
+                       &RawChange::offset, &RawChange::value);
     return out;
 }
