@@ -35,98 +35,87 @@ struct LaneState {
     static LaneState gather(Channels<L> channels) noexcept
     {
         LaneState s;
-        s.envelope0 = L::widen(load<&ChannelProcessor::envelope>(channels, 0));
-        s.envelope1 = L::widen(load<&ChannelProcessor::envelope>(channels, 1));
-        s.smoothed = L::widen(load<&ChannelProcessor::biasSmoother>(channels, 0));
-        s.dc0 = L::widen(load<&ChannelProcessor::dcTracker>(channels, 0));
-        s.dc1 = L::widen(load<&ChannelProcessor::dcTracker>(channels, 1));
-        s.dc2 = L::widen(load<&ChannelProcessor::dcTracker>(channels, 2));
-        float ramps[L::kWidth], steps[L::kWidth], previous[L::kWidth];
-        for (int l = 0; l < L::kWidth; ++l) {
-            ramps[l] = channels[l]->biasRamp;
-            steps[l] = channels[l]->biasStep;
-            previous[l] = channels[l]->upsampler.previous;
-            s.phase[l] = channels[l]->lfoPhase;
-        }
-        s.ramp = L::fromFloats(ramps);
-        s.step = L::fromFloats(steps);
+        s.envelope0 = L::widen(load(channels, envelope0Of));
+        s.envelope1 = L::widen(load(channels, envelope1Of));
+        s.smoothed = L::widen(load(channels, smoothedOf));
+        s.dc0 = L::widen(load(channels, dc0Of));
+        s.dc1 = L::widen(load(channels, dc1Of));
+        s.dc2 = L::widen(load(channels, dc2Of));
+        s.ramp = load(channels, rampOf);
+        s.step = load(channels, stepOf);
         s.countdown = channels[0]->updateCountdown;
+        for (int l = 0; l < L::kWidth; ++l)
+            s.phase[l] = channels[l]->lfoPhase;
         s.coefficient = channels[0]->envelope.coefficient;
-        s.previous = L::widen(L::fromFloats(previous));
-        s.up0 = L::widen(loadFilter(channels, &ChannelProcessor::upsampler, 0));
-        s.up1 = L::widen(loadFilter(channels, &ChannelProcessor::upsampler, 1));
-        s.down0 = L::widen(loadFilter(channels, &ChannelProcessor::decimator, 0));
-        s.down1 = L::widen(loadFilter(channels, &ChannelProcessor::decimator, 1));
-        s.down2 = L::widen(loadFilter(channels, &ChannelProcessor::decimator, 2));
+        s.previous = L::widen(load(channels, previousOf));
+        s.up0 = L::widen(load(channels, up0Of));
+        s.up1 = L::widen(load(channels, up1Of));
+        s.down0 = L::widen(load(channels, down0Of));
+        s.down1 = L::widen(load(channels, down1Of));
+        s.down2 = L::widen(load(channels, down2Of));
         return s;
     }
 
     void scatter(Channels<L> channels) const noexcept
     {
-        store<&ChannelProcessor::envelope>(channels, 0, envelope0);
-        store<&ChannelProcessor::envelope>(channels, 1, envelope1);
-        store<&ChannelProcessor::biasSmoother>(channels, 0, smoothed);
-        store<&ChannelProcessor::dcTracker>(channels, 0, dc0);
-        store<&ChannelProcessor::dcTracker>(channels, 1, dc1);
-        store<&ChannelProcessor::dcTracker>(channels, 2, dc2);
-        float ramps[L::kWidth], steps[L::kWidth], previousValues[L::kWidth];
-        L::toFloats(ramp, ramps);
-        L::toFloats(step, steps);
-        L::toFloats(L::narrow(previous), previousValues);
+        store(channels, envelope0Of, L::narrow(envelope0));
+        store(channels, envelope1Of, L::narrow(envelope1));
+        store(channels, smoothedOf, L::narrow(smoothed));
+        store(channels, dc0Of, L::narrow(dc0));
+        store(channels, dc1Of, L::narrow(dc1));
+        store(channels, dc2Of, L::narrow(dc2));
+        store(channels, rampOf, ramp);
+        store(channels, stepOf, step);
         for (int l = 0; l < L::kWidth; ++l) {
             ChannelProcessor& p = *channels[l];
-            p.biasRamp = ramps[l];
-            p.biasStep = steps[l];
-            p.lfoPhase = phase[l];
             p.updateCountdown = countdown;
+            p.lfoPhase = phase[l];
             p.envelope.coefficient = coefficient;
             p.biasSmoother.coefficient = coefficient;
             p.dcTracker.coefficient = coefficient;
-            p.upsampler.previous = previousValues[l];
         }
-        storeFilter(channels, &ChannelProcessor::upsampler, 0, up0);
-        storeFilter(channels, &ChannelProcessor::upsampler, 1, up1);
-        storeFilter(channels, &ChannelProcessor::decimator, 0, down0);
-        storeFilter(channels, &ChannelProcessor::decimator, 1, down1);
-        storeFilter(channels, &ChannelProcessor::decimator, 2, down2);
+        store(channels, previousOf, L::narrow(previous));
+        store(channels, up0Of, L::narrow(up0));
+        store(channels, up1Of, L::narrow(up1));
+        store(channels, down0Of, L::narrow(down0));
+        store(channels, down1Of, L::narrow(down1));
+        store(channels, down2Of, L::narrow(down2));
     }
 
 private:
-    template <auto filter>
-    static Float load(Channels<L> channels, int section) noexcept
+    // One float field of each channel's processor, a lane each, and back.
+    template <class Field>
+    static Float load(Channels<L> channels, Field field) noexcept
     {
         float values[L::kWidth];
         for (int l = 0; l < L::kWidth; ++l)
-            values[l] = ((*channels[l]).*filter).states[static_cast<std::size_t>(section)];
+            values[l] = field(*channels[l]);
         return L::fromFloats(values);
     }
 
-    template <auto filter>
-    static void store(Channels<L> channels, int section, Double value) noexcept
+    template <class Field>
+    static void store(Channels<L> channels, Field field, Float value) noexcept
     {
         float values[L::kWidth];
-        L::toFloats(L::narrow(value), values);
+        L::toFloats(value, values);
         for (int l = 0; l < L::kWidth; ++l)
-            ((*channels[l]).*filter).states[static_cast<std::size_t>(section)] = values[l];
+            field(*channels[l]) = values[l];
     }
 
-    template <class Stage>
-    static Float loadFilter(Channels<L> channels, Stage ChannelProcessor::*stage, int section) noexcept
-    {
-        float values[L::kWidth];
-        for (int l = 0; l < L::kWidth; ++l)
-            values[l] = ((*channels[l]).*stage).filter.states[static_cast<std::size_t>(section)];
-        return L::fromFloats(values);
-    }
-
-    template <class Stage>
-    static void storeFilter(Channels<L> channels, Stage ChannelProcessor::*stage, int section, Double value) noexcept
-    {
-        float values[L::kWidth];
-        L::toFloats(L::narrow(value), values);
-        for (int l = 0; l < L::kWidth; ++l)
-            ((*channels[l]).*stage).filter.states[static_cast<std::size_t>(section)] = values[l];
-    }
+    static float& envelope0Of(ChannelProcessor& p) { return p.envelope.states[0]; }
+    static float& envelope1Of(ChannelProcessor& p) { return p.envelope.states[1]; }
+    static float& smoothedOf(ChannelProcessor& p) { return p.biasSmoother.states[0]; }
+    static float& dc0Of(ChannelProcessor& p) { return p.dcTracker.states[0]; }
+    static float& dc1Of(ChannelProcessor& p) { return p.dcTracker.states[1]; }
+    static float& dc2Of(ChannelProcessor& p) { return p.dcTracker.states[2]; }
+    static float& rampOf(ChannelProcessor& p) { return p.biasRamp; }
+    static float& stepOf(ChannelProcessor& p) { return p.biasStep; }
+    static float& previousOf(ChannelProcessor& p) { return p.upsampler.previous; }
+    static float& up0Of(ChannelProcessor& p) { return p.upsampler.filter.states[0]; }
+    static float& up1Of(ChannelProcessor& p) { return p.upsampler.filter.states[1]; }
+    static float& down0Of(ChannelProcessor& p) { return p.decimator.filter.states[0]; }
+    static float& down1Of(ChannelProcessor& p) { return p.decimator.filter.states[1]; }
+    static float& down2Of(ChannelProcessor& p) { return p.decimator.filter.states[2]; }
 };
 
 } // namespace morvanta::kernel
