@@ -22,7 +22,7 @@ namespace morvanta::kernel {
 // call the block belongs to began.
 template <class L>
 struct Block {
-    static constexpr int kNone = INT_MAX;
+    static constexpr int kNone = ChangeCursor::kNone;
 
     LaneState<L>& state;
     Channels<L> caches;
@@ -31,30 +31,18 @@ struct Block {
     int count;
     ProgramRecord& record;
     float rate;
-    std::span<const ParameterChange> changes;
+    ChangeCursor changes;
     // The frame the current call began at: negative when the block
     // continues a call handed over in pieces, the last change's frame after
     // a change.
     std::int64_t callStart;
-    std::size_t next = 0; // the first change not applied
-    int last = 0;         // the frame of the last change applied
 
-    // The frame of the next change: its offset, no earlier than the change
-    // before and no later than the block's end; kNone without one.
-    int nextChange() const noexcept
-    {
-        return next < changes.size() ? std::clamp(changes[next].offset, last, count) : kNone;
-    }
+    int nextChange() const noexcept { return changes.nextFrame(); }
 
-    // Sets the changes at frame, in list order; a new call begins there.
+    // Sets the changes at frame; a new call begins there.
     void applyChangesAt(int frame) noexcept
     {
-        last = frame;
-        while (next < changes.size() && nextChange() == frame) {
-            const ParameterChange& change = changes[next++];
-            if (change.index >= 0 && change.index < kNumParameters)
-                record.setValue(change.index, change.value);
-        }
+        changes.applyAt(frame, record);
         callStart = frame;
     }
 
@@ -251,7 +239,7 @@ void runBlock(LaneState<L>& state, Channels<L> caches, const float* const* input
               int count, std::span<const ParameterChange> changes, ProgramRecord& record, float rate,
               std::int64_t& callFrames) noexcept
 {
-    Block<L> b{state, caches, inputs, outputs, count, record, rate, changes, -callFrames};
+    Block<L> b{state, caches, inputs, outputs, count, record, rate, ChangeCursor(changes, count), -callFrames};
     CoreState<L> s(state);
     OversamplingState<L> o(state);
     int at = 0;

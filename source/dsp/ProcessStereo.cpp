@@ -38,16 +38,15 @@ void forEachPiece(int count, std::span<const ParameterChange> changes, ProgramRe
                   std::int64_t& callFrames, RunPiece runPiece) noexcept
 {
     const int end = std::max(count, 0);
+    ChangeCursor cursor(changes, end);
     std::int64_t ran = callFrames;
     int done = 0;
-    for (const ParameterChange& change : changes) {
-        const int at = std::clamp(change.offset, done, end);
+    for (int at = cursor.nextFrame(); at != ChangeCursor::kNone; at = cursor.nextFrame()) {
         if (at > done) {
             runPiece(done, at - done, ran);
             done = at;
         }
-        if (change.index >= 0 && change.index < kNumParameters)
-            record.setValue(change.index, change.value);
+        cursor.applyAt(at, record);
         ran = 0;
     }
     if (end > done || changes.empty()) {
