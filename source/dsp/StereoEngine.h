@@ -4,8 +4,9 @@
 //
 // Parameter values and the name may be written from other threads while a
 // block runs (each is one relaxed atomic access); a block reads each value
-// once per processing call, or per chunk on the oversampled path. reset()
-// and process() must not run at once.
+// once per processing call, again at each of its changes, and per chunk on
+// the oversampled path, and the sample rate once per call. reset() and
+// process() must not run at once.
 #pragma once
 
 #include "ParameterChange.h"
